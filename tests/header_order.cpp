@@ -1,0 +1,2 @@
+// The same check as header_order.c, compiled as C++.
+#include "header_order.c"

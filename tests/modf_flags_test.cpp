@@ -1,0 +1,63 @@
+// Floating-point status flags: a call raises none, except invalid for a
+// signaling NaN, and leaves flags raised before it as they were.
+#include "modf_test_support.h"
+
+namespace modf_test {
+namespace {
+
+constexpr std::uint64_t quiet_arguments[] = {
+    0x0000000000000000, 0x8000000000000000,  // zeros
+    0x0000000000000001, 0x800fffffffffffff,  // subnormals
+    0x3fefffffffffffff, 0xbfe0000000000000,  // below one
+    0x3ff0000000000001, 0xc00e000000000000,  // both parts
+    0x4008000000000000, 0xc32fffffffffffff,  // exact zero difference, one bit below the point
+    0x4330000000000000, 0xffefffffffffffff,  // integral
+    0x7ff0000000000000, 0xfff0000000000000,  // infinities
+    0x7ff8000000000000, 0xffffffffffffffff,  // quiet NaNs
+};
+
+constexpr std::uint64_t signaling_nans[] = {
+    0x7ff0000000000001, 0xfff0000000000001, 0x7ff4000000000000, 0x7ff7ffffffffffff,
+};
+
+int flags_raised_by_call(std::uint64_t argument)
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    call_modf(argument);
+    return std::fetestexcept(FE_ALL_EXCEPT);
+}
+
+class modf_flags : public ::testing::TestWithParam<rounding_mode> {};
+
+TEST_P(modf_flags, none_for_finite_infinite_and_quiet_nan_arguments)
+{
+    const scoped_rounding rounding(GetParam().mode);
+    for (const std::uint64_t argument : quiet_arguments) {
+        EXPECT_EQ(flag_names(flags_raised_by_call(argument)), "none") << hex(argument);
+    }
+}
+
+TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
+{
+    const scoped_rounding rounding(GetParam().mode);
+    for (const std::uint64_t argument : signaling_nans) {
+        EXPECT_EQ(flag_names(flags_raised_by_call(argument)), "invalid") << hex(argument);
+    }
+}
+
+TEST_P(modf_flags, flags_raised_before_the_call_stay_raised)
+{
+    const scoped_rounding rounding(GetParam().mode);
+    for (const std::uint64_t argument : quiet_arguments) {
+        std::feraiseexcept(FE_ALL_EXCEPT);
+        call_modf(argument);
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_ALL_EXCEPT) << hex(argument);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+INSTANTIATE_TEST_SUITE_P(every_rounding_mode, modf_flags, ::testing::ValuesIn(all_rounding_modes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace modf_test

@@ -1,0 +1,167 @@
+// Large sweeps over bit patterns: every exponent field with fractions cut at
+// every bit, then seeded random patterns. Each result is checked against what
+// defines modf, not against a second copy of the algorithm, and must be the
+// same in every rounding mode.
+#include "modf_test_support.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace modf_test {
+namespace {
+
+constexpr std::uint64_t sign_bit = 0x8000000000000000;
+constexpr std::uint64_t fraction_mask = 0x000fffffffffffff;
+
+struct outcome {
+    split result;
+    int flags;
+    friend bool operator==(const outcome &, const outcome &) = default;
+};
+
+outcome call_with_flags(std::uint64_t argument)
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const split result = call_modf(argument);
+    return {result, std::fetestexcept(FE_ALL_EXCEPT)};
+}
+
+// x == i + f exactly, by Knuth's error-free sum (valid in round-to-nearest).
+bool sums_exactly(double x, double i, double f)
+{
+    const double s = i + f;
+    const double f_part = s - i;
+    const double error = (i - (s - f_part)) + (f - f_part);
+    return s == x && error == 0;
+}
+
+// The first property of modf that the outcome for argument breaks, if any.
+// Call in round-to-nearest.
+std::optional<std::string> broken_property(std::uint64_t argument, const outcome &o)
+{
+    const double x = from_bits(argument);
+    const double i = from_bits(o.result.integral);
+    const double f = from_bits(o.result.fractional);
+    const int expected_flags = is_signaling_nan(argument) ? FE_INVALID : 0;
+
+    if (o.flags != expected_flags) return "raised " + flag_names(o.flags);
+    if (is_nan(argument)) {
+        if (o.result.integral != argument) return "NaN not stored bit for bit";
+        if (!is_quiet_nan(o.result.fractional)) return "no quiet NaN returned";
+        return std::nullopt;
+    }
+    if ((o.result.integral & sign_bit) != (argument & sign_bit)) return "integral part has the wrong sign";
+    if ((o.result.fractional & sign_bit) != (argument & sign_bit)) return "fractional part has the wrong sign";
+    if (std::isinf(x)) {
+        if (o.result.integral != argument) return "infinity not stored unchanged";
+        if ((o.result.fractional & ~sign_bit) != 0) return "infinity did not return a zero";
+        return std::nullopt;
+    }
+    if (std::trunc(i) != i) return "integral part is not integral";
+    if (!(std::fabs(f) < 1)) return "fractional part is not below one";
+    if (!sums_exactly(x, i, f)) return "parts do not add up to the argument exactly";
+    return std::nullopt;
+}
+
+// Checks one argument in round-to-nearest, then that every other rounding
+// mode gives the same bits and flags; records a failure (the first few in
+// full) for every argument that breaks.
+class sweep_checker {
+public:
+    void check(std::uint64_t argument)
+    {
+        ++checked_;
+        const outcome nearest = call_with_flags(argument);
+        if (auto broken = broken_property(argument, nearest)) {
+            report(argument, *broken);
+            return;
+        }
+        for (const rounding_mode &m : all_rounding_modes) {
+            std::fesetround(m.mode);
+            const outcome other = call_with_flags(argument);
+            std::fesetround(FE_TONEAREST);
+            if (other != nearest) {
+                report(argument, std::string("differs in rounding mode ") + m.name);
+                return;
+            }
+        }
+    }
+
+    ~sweep_checker()
+    {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(failures_, 0u) << "of " << checked_ << " arguments";
+    }
+
+private:
+    void report(std::uint64_t argument, const std::string &what)
+    {
+        if (failures_++ < 10) {
+            const split r = call_modf(argument);
+            ADD_FAILURE() << hex(argument) << ": " << what << " (integral " << hex(r.integral)
+                          << ", fractional " << hex(r.fractional) << ")";
+        }
+    }
+
+    std::size_t checked_ = 0;
+    std::size_t failures_ = 0;
+};
+
+// Fractions cut at every bit: zero, each single bit, each run of low bits, each run of high bits.
+std::vector<std::uint64_t> fraction_cuts()
+{
+    std::vector<std::uint64_t> cuts{0};
+    for (unsigned k = 0; k < 52; ++k) {
+        const std::uint64_t low_run = (std::uint64_t{2} << k) - 1;
+        cuts.push_back(std::uint64_t{1} << k);
+        cuts.push_back(low_run);
+        cuts.push_back(fraction_mask & ~(low_run >> 1));
+    }
+    return cuts;
+}
+
+TEST(modf_sweep, every_exponent_with_fractions_cut_at_every_bit)
+{
+    sweep_checker checker;
+    const std::vector<std::uint64_t> cuts = fraction_cuts();
+    for (std::uint64_t sign = 0; sign <= 1; ++sign) {
+        for (std::uint64_t exponent = 0; exponent <= 0x7ff; ++exponent) {
+            for (const std::uint64_t fraction : cuts) {
+                checker.check(sign << 63 | exponent << 52 | fraction);
+            }
+        }
+    }
+}
+
+std::size_t random_pattern_count()
+{
+    const char *text = std::getenv("COMPAT_MODF_RANDOM_PATTERNS");
+    return text ? std::strtoull(text, nullptr, 10) : 1000000;
+}
+
+TEST(modf_sweep, seeded_random_patterns)
+{
+    sweep_checker checker;
+    std::mt19937_64 generator(0x6d6f6466);  // fixed seed: a failure can be replayed
+    const std::size_t count = random_pattern_count();
+    for (std::size_t n = 0; n < count; ++n) checker.check(generator());
+}
+
+// Random patterns whose exponent has both parts, the case with arithmetic.
+TEST(modf_sweep, seeded_random_patterns_with_both_parts)
+{
+    sweep_checker checker;
+    std::mt19937_64 generator(0x66726163);
+    std::uniform_int_distribution<std::uint64_t> exponent(1023, 1074);
+    const std::size_t count = random_pattern_count();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::uint64_t pattern = generator();
+        checker.check((pattern & (sign_bit | fraction_mask)) | exponent(generator) << 52);
+    }
+}
+
+}  // namespace
+}  // namespace modf_test

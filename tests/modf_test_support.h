@@ -1,0 +1,93 @@
+// Shared helpers for the modf tests: bit patterns, an opaque call, rounding modes.
+#ifndef MODF_TEST_SUPPORT_H
+#define MODF_TEST_SUPPORT_H
+
+#include <compat_modf.h>
+
+#include <array>
+#include <bit>
+#include <cfenv>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace modf_test {
+
+inline std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+inline double from_bits(std::uint64_t pattern) { return std::bit_cast<double>(pattern); }
+
+inline bool is_nan(std::uint64_t pattern)
+{
+    return (pattern & 0x7ff0000000000000) == 0x7ff0000000000000 && (pattern & 0x000fffffffffffff) != 0;
+}
+inline bool is_quiet_nan(std::uint64_t pattern) { return is_nan(pattern) && (pattern & 0x0008000000000000) != 0; }
+inline bool is_signaling_nan(std::uint64_t pattern) { return is_nan(pattern) && !is_quiet_nan(pattern); }
+
+// The compiler cannot see through this pointer, so every call happens at run
+// time, in the floating-point environment the test has set, and flags read
+// after it were raised by the call.
+inline double (*volatile const modf_under_test)(double, double *) = &modf;
+
+struct split {
+    std::uint64_t integral;
+    std::uint64_t fractional;
+    friend bool operator==(const split &, const split &) = default;
+};
+
+inline split call_modf(std::uint64_t argument, std::uint64_t prior_integral = 0)
+{
+    double integral = from_bits(prior_integral);
+    const double fractional = modf_under_test(from_bits(argument), &integral);
+    return {bits(integral), bits(fractional)};
+}
+
+struct rounding_mode {
+    int mode;
+    const char *name;
+};
+
+inline constexpr std::array<rounding_mode, 4> all_rounding_modes{{
+    {FE_TONEAREST, "to_nearest"},
+    {FE_UPWARD, "upward"},
+    {FE_DOWNWARD, "downward"},
+    {FE_TOWARDZERO, "toward_zero"},
+}};
+
+// Names the mode in parameterised test output.
+inline void PrintTo(const rounding_mode &m, std::ostream *out) { *out << m.name; }
+
+// Sets a rounding mode for one scope and restores round-to-nearest after it.
+class scoped_rounding {
+public:
+    explicit scoped_rounding(int mode) { EXPECT_EQ(std::fesetround(mode), 0) << "rounding mode not supported"; }
+    ~scoped_rounding() { std::fesetround(FE_TONEAREST); }
+    scoped_rounding(const scoped_rounding &) = delete;
+    scoped_rounding &operator=(const scoped_rounding &) = delete;
+};
+
+inline std::string hex(std::uint64_t pattern)
+{
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(pattern));
+    return text;
+}
+
+inline std::string flag_names(int flags)
+{
+    std::string names;
+    const std::array<std::pair<int, const char *>, 5> known{{
+        {FE_INVALID, "invalid"}, {FE_DIVBYZERO, "divbyzero"}, {FE_OVERFLOW, "overflow"},
+        {FE_UNDERFLOW, "underflow"}, {FE_INEXACT, "inexact"},
+    }};
+    for (const auto &[flag, name] : known) {
+        if (flags & flag) names += names.empty() ? name : std::string(" ") + name;
+    }
+    return names.empty() ? "none" : names;
+}
+
+}  // namespace modf_test
+
+#endif

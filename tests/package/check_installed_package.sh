@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs the built library under a prefix given only at install time, then
+# builds the example against it as a C-only CMake project (find_package) and
+# with a plain C compiler line (pkg-config), after moving the install.
+# Usage: check_installed_package.sh BUILD_DIR SOURCE_DIR C_COMPILER
+set -eu
+build_dir=$1 source_dir=$2 cc=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+expect_split() {  # program: -3.75 splits into -0.75 and -3
+    output=$("$@" -3.75)
+    echo "$output" | grep -q '0xbfe8000000000000 .*0xc008000000000000' || {
+        echo "unexpected output from $*:"; echo "$output"; exit 1; }
+}
+
+cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+
+cmake -S "$source_dir/tests/package/consumer" -B "$work/consumer" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    -DMODF_SHOW_SOURCE="$source_dir/examples/modf_show.c" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+expect_split "$work/consumer/modf_show"
+echo "find_package: ok"
+
+mv "$work/prefix" "$work/moved"
+pc_dir=$(dirname "$(find "$work/moved" -name compat_modf.pc)")
+lib_dir=$(dirname "$pc_dir")
+# shellcheck disable=SC2046
+"$cc" -o "$work/modf_show_pc" "$source_dir/examples/modf_show.c" \
+    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs compat_modf)
+LD_LIBRARY_PATH="$lib_dir" expect_split "$work/modf_show_pc"
+echo "pkg-config after moving the install: ok"
