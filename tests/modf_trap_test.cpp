@@ -6,12 +6,37 @@
 #include <csignal>
 #include <fenv.h>
 
+#if defined(__powerpc__)
+#include <sys/prctl.h>
+#endif
+
 namespace modf_test {
 namespace {
 
 sigjmp_buf trap_return;
 
 extern "C" void return_from_trap(int) { siglongjmp(trap_return, 1); }
+
+#if defined(__powerpc__)
+// Sets the invalid-operation enable bit of the FPSCR directly: glibc's
+// feenableexcept reads the FPSCR with mffsl, which processors before
+// ISA 3.0 run as mffs but qemu-ppc rejects as an illegal instruction. The
+// kernel delivers the trap only in a floating-point exception mode.
+bool enable_invalid_trap()
+{
+    prctl(PR_SET_FPEXC, PR_FP_EXC_PRECISE, 0, 0, 0);  // qemu-ppc traps without it and refuses it
+    __asm__ volatile("mtfsb1 24" ::: "memory");
+    return true;
+}
+void disable_traps()
+{
+    __asm__ volatile("mtfsb0 24" ::: "memory");
+    prctl(PR_SET_FPEXC, PR_FP_EXC_DISABLED, 0, 0, 0);
+}
+#else
+bool enable_invalid_trap() { return feenableexcept(FE_INVALID) != -1; }
+void disable_traps() { fedisableexcept(FE_ALL_EXCEPT); }
+#endif
 
 // Runs operation with the invalid trap enabled; true if the trap fired.
 template <typename Operation>
@@ -26,11 +51,11 @@ bool traps_invalid(Operation operation)
     volatile bool trapped = false;
     std::feclearexcept(FE_ALL_EXCEPT);
     if (sigsetjmp(trap_return, 1) == 0) {
-        if (feenableexcept(FE_INVALID) != -1) operation();
+        if (enable_invalid_trap()) operation();
     } else {
         trapped = true;
     }
-    fedisableexcept(FE_ALL_EXCEPT);
+    disable_traps();
     std::feclearexcept(FE_ALL_EXCEPT);
     sigaction(SIGFPE, &previous, nullptr);
     return trapped;

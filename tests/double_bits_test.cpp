@@ -1,0 +1,65 @@
+// The field view reads sign, exponent and fraction from the value's 64-bit
+// pattern, whatever the order of its bytes in memory.
+#include "double_bits.h"
+
+#include "modf_test_support.h"
+
+#include <cstring>
+
+namespace modf_test {
+namespace {
+
+using compat_modf::double_bits;
+
+struct fields_case {
+    std::uint64_t pattern;
+    std::uint32_t sign, exponent, fraction_high, fraction_low;
+};
+
+constexpr fields_case fields_cases[] = {
+    {0x0000000000000000, 0, 0x000, 0x00000, 0x00000000},
+    {0x8000000000000000, 1, 0x000, 0x00000, 0x00000000},
+    {0x0000000000000001, 0, 0x000, 0x00000, 0x00000001},
+    {0xc00e000000000000, 1, 0x400, 0xe0000, 0x00000000},  // -3.75
+    {0x4130000080000000, 0, 0x413, 0x00000, 0x80000000},  // 2^20 + 0.5
+    {0x7fefffffffffffff, 0, 0x7fe, 0xfffff, 0xffffffff},
+    {0xfff7ffff00000001, 1, 0x7ff, 0x7ffff, 0x00000001},  // signaling NaN
+};
+
+TEST(double_bits, reads_each_field_from_its_bits_of_the_pattern)
+{
+    for (const fields_case &c : fields_cases) {
+        SCOPED_TRACE(hex(c.pattern));
+        const double_bits view = double_bits::of(from_bits(c.pattern));
+        EXPECT_EQ(view.sign, c.sign);
+        EXPECT_EQ(view.exponent, c.exponent);
+        EXPECT_EQ(view.fraction_high, c.fraction_high);
+        EXPECT_EQ(view.fraction_low, c.fraction_low);
+        EXPECT_EQ(hex(bits(view.value())), hex(c.pattern));
+    }
+}
+
+// In memory the word holding sign, exponent and fraction_high lies at the
+// lower address on a big-endian machine, at the higher one on a little-endian
+// machine; the fields must not follow it.
+TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
+{
+#if defined(__powerpc__) && !defined(__LITTLE_ENDIAN__)
+    EXPECT_EQ(std::endian::native, std::endian::big) << "the target stores the upper word first";
+#endif
+    for (const fields_case &c : fields_cases) {
+        SCOPED_TRACE(hex(c.pattern));
+        const double value = from_bits(c.pattern);
+        std::uint32_t words[2];
+        std::memcpy(words, &value, sizeof words);
+        const std::uint32_t upper = std::endian::native == std::endian::big ? words[0] : words[1];
+        const std::uint32_t lower = std::endian::native == std::endian::big ? words[1] : words[0];
+
+        const double_bits view = double_bits::of(value);
+        EXPECT_EQ(view.sign << 31 | view.exponent << 20 | view.fraction_high, upper);
+        EXPECT_EQ(view.fraction_low, lower);
+    }
+}
+
+}  // namespace
+}  // namespace modf_test
