@@ -1,5 +1,6 @@
-// The tests must exercise this library's modf, not the host C library's one
-// that the same name would also reach.
+// The tests must exercise this library's modf. The same name is also defined
+// by the host C library and by sanitizer run-times, which intercept it; a
+// call that reached either would test the wrong code.
 #include "modf_test_support.h"
 
 #include <dlfcn.h>
@@ -7,15 +8,19 @@
 namespace modf_test {
 namespace {
 
-TEST(modf_linkage, calls_resolve_to_this_library_not_the_host_c_library)
-{
-    void *host_math = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(host_math, nullptr) << dlerror();
-    void *host_modf = dlsym(host_math, "modf");
-    ASSERT_NE(host_modf, nullptr) << dlerror();
+void a_function_of_this_program() {}
 
-    EXPECT_NE(reinterpret_cast<void *>(modf_under_test), host_modf);
-    dlclose(host_math);
+TEST(modf_linkage, calls_reach_this_library)
+{
+    Dl_info reached{};
+    Dl_info program{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(modf_under_test), &reached), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&a_function_of_this_program), &program), 0);
+
+    const std::string object = reached.dli_fname;
+    const bool linked_into_program = reached.dli_fbase == program.dli_fbase;
+    const bool shared_library = object.find("libcompat_modf.so") != std::string::npos;
+    EXPECT_TRUE(linked_into_program || shared_library) << "modf is reached in " << object;
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""Checks a function's machine code, as objdump disassembles it, for the
+routine's promises: it calls nothing, has no cycle in its control flow, and
+performs no floating-point operation but at most one subtraction and at most
+one division, never more than one of them on any path. For x86-64 and 32-bit
+PowerPC objects. Exits 1 and says what is broken otherwise."""
+
+import argparse
+import re
+import subprocess
+import sys
+
+INSTRUCTION = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(\S+)\s*(.*)$")
+RELOCATION = re.compile(r"^\s*([0-9a-f]+): (R_\S+)\s+(\S+)")
+TARGET = re.compile(r"\b([0-9a-f]+) <")
+PREFIXES = {"rep", "repz", "repe", "repnz", "repne", "bnd", "notrack", "lock", "data16", "cs", "ds"}
+
+
+class Instruction:
+    def __init__(self, address, raw, mnemonic, operands):
+        self.address = address
+        self.raw = raw
+        self.mnemonic = mnemonic
+        self.operands = operands
+        self.relocations = []
+
+    def __str__(self):
+        return f"{self.address:#x}: {self.mnemonic} {self.operands}".rstrip()
+
+
+def disassemble(objdump, path, function):
+    """The instructions of function and the object's file format."""
+    text = subprocess.run([objdump, "-d", "-w", "-r", path], check=True,
+                          capture_output=True, text=True).stdout
+    file_format = re.search(r"file format (\S+)", text).group(1)
+    instructions, inside = [], False
+    for line in text.splitlines():
+        if re.match(r"^[0-9a-f]+ <.*>:$", line):
+            inside = line.endswith(f"<{function}>:")
+            continue
+        if not inside:
+            continue
+        if m := INSTRUCTION.match(line):
+            mnemonic, operands = m.group(3), m.group(4)
+            operands, *relocations = operands.split("\t")  # objdump -w puts relocations on the line
+            while mnemonic in PREFIXES and operands:  # "repz ret", "bnd jmp", ...
+                mnemonic, _, operands = operands.partition(" ")
+                operands = operands.strip()
+            instructions.append(Instruction(int(m.group(1), 16), m.group(2).split(), mnemonic, operands))
+            instructions[-1].relocations = [r for r in relocations if RELOCATION.match(r)]
+        elif (m := RELOCATION.match(line)) and instructions:
+            instructions[-1].relocations.append(m.group(2) + " " + m.group(3))
+    if not instructions:
+        sys.exit(f"no function <{function}> in {path}")
+    return instructions, file_format
+
+
+def branch_target(instruction):
+    m = TARGET.search(instruction.operands)
+    return int(m.group(1), 16) if m else None
+
+
+class X86:
+    FLOATING_POINT = [
+        r"v?(add|sub|mul|div|sqrt|min|max|rcp|rsqrt|round|hadd|hsub|addsub|dp)[sp][sd]",
+        r"vf(n?m(add|sub)|maddsub|msubadd)\w*", r"v?u?comis[sd]", r"v?cmp\w*[sp][sd]", r"v?cvt\w*",
+        r"f\w+",  # x87
+    ]
+
+    def __init__(self, instructions):
+        self.instructions = instructions
+
+    def floating_point(self, i):
+        return any(re.fullmatch(p, i.mnemonic) for p in self.FLOATING_POINT)
+
+    def kind(self, i):
+        return {"subsd": "subtraction", "vsubsd": "subtraction", "divsd": "division", "vdivsd": "division"}.get(
+            i.mnemonic)
+
+    def problem(self, i):
+        if i.mnemonic.startswith(("call", "lcall")):
+            return "call"
+        if i.mnemonic.startswith("j") and (i.relocations or "*" in i.operands):
+            return "jump out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        m = i.mnemonic
+        if m.startswith("ret") or m in ("ud2", "hlt"):
+            return []
+        if m.startswith("jmp"):
+            return [branch_target(i)]
+        if m.startswith("j"):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class PowerPC:
+    FLOATING_POINT = {
+        "fadd", "fadds", "fsub", "fsubs", "fmul", "fmuls", "fdiv", "fdivs", "fmadd", "fmadds", "fmsub", "fmsubs",
+        "fnmadd", "fnmadds", "fnmsub", "fnmsubs", "fsqrt", "fsqrts", "fre", "fres", "frsqrte", "frsqrtes", "fsel",
+        "frsp", "fctiw", "fctiwz", "fctid", "fctidz", "fcfid", "fcfids", "frin", "friz", "frip", "frim", "fcmpu",
+        "fcmpo",
+    }
+    NEXT_INSTRUCTION_LINK = 0x429F0005  # bcl 20,31,.+4: reads the program counter, calls nothing
+
+    def __init__(self, instructions, little_endian):
+        self.instructions = instructions
+        for i in instructions:
+            raw = i.raw[::-1] if little_endian else i.raw
+            i.word = int("".join(raw), 16)
+
+    def floating_point(self, i):
+        return i.mnemonic.rstrip(".") in self.FLOATING_POINT
+
+    def kind(self, i):
+        return {"fsub": "subtraction", "fdiv": "division"}.get(i.mnemonic.rstrip("."))
+
+    @staticmethod
+    def fields(word):
+        opcode, extended, link = word >> 26, (word >> 1) & 0x3FF, word & 1
+        always = (word >> 21) & 0x14 == 0x14  # BO: branch whatever the condition and the count
+        return opcode, extended, link, always
+
+    def problem(self, i):
+        opcode, extended, link, _ = self.fields(i.word)
+        branch = opcode in (16, 18) or (opcode == 19 and extended in (16, 528))
+        if not branch:
+            return None
+        if opcode == 19 and extended == 528:
+            return "call" if link else "indirect branch"
+        if link and i.word != self.NEXT_INSTRUCTION_LINK:
+            return "call"
+        if i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        opcode, extended, _, always = self.fields(i.word)
+        if i.word == self.NEXT_INSTRUCTION_LINK:
+            return [next_address]
+        if opcode == 18:
+            return [branch_target(i)]
+        if opcode == 16:
+            return [branch_target(i)] if always else [branch_target(i), next_address]
+        if opcode == 19 and extended == 16:  # return from subroutine, perhaps conditionally
+            return [] if always else [next_address]
+        return [next_address]
+
+
+def check(instructions, isa):
+    errors, problems = [], {}
+    by_address = {i.address: n for n, i in enumerate(instructions)}
+    for i in instructions:
+        if problem := isa.problem(i):
+            errors.append(f"{problem}: {i}")
+            problems[i.address] = problem
+    operations = [i for i in instructions if isa.floating_point(i)]
+    for i in operations:
+        if isa.kind(i) is None:
+            errors.append(f"floating-point operation other than a subtraction or a division: {i}")
+    for kind in ("subtraction", "division"):
+        found = [str(i) for i in operations if isa.kind(i) == kind]
+        if len(found) > 1:
+            errors.append(f"more than one {kind}: {', '.join(found)}")
+
+    # Depth-first over the control flow: a back edge is a cycle; count the
+    # floating-point operations on the heaviest path from each instruction.
+    state, heaviest = {}, {}
+
+    def visit(n):
+        state[n] = "open"
+        i = instructions[n]
+        next_address = instructions[n + 1].address if n + 1 < len(instructions) else None
+        most = 0
+        if i.address in problems:  # a call returns; other branches out do not come back
+            successors = [next_address] if problems[i.address] == "call" else []
+        else:
+            successors = isa.successors(i, next_address)
+        for target in successors:
+            if target not in by_address:
+                errors.append(f"control leaves the function: {i}")
+                continue
+            t = by_address[target]
+            if state.get(t) == "open":
+                errors.append(f"cycle: {i} leads back to {instructions[t]}")
+                continue
+            if t not in state:
+                visit(t)
+            most = max(most, heaviest.get(t, 0))
+        heaviest[n] = most + isa.floating_point(i)
+        state[n] = "done"
+
+    sys.setrecursionlimit(10000 + 4 * len(instructions))
+    visit(0)
+    if heaviest[0] > 1:
+        errors.append(f"a path through the function performs {heaviest[0]} floating-point operations")
+    return errors, operations
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--objdump", default="objdump")
+    parser.add_argument("--function", default="modf")
+    parser.add_argument("object")
+    args = parser.parse_args()
+
+    instructions, file_format = disassemble(args.objdump, args.object, args.function)
+    if "x86-64" in file_format:
+        isa = X86(instructions)
+    elif "powerpc" in file_format:
+        isa = PowerPC(instructions, little_endian=file_format.endswith("le"))
+    else:
+        sys.exit(f"no rules for {file_format}")
+
+    errors, operations = check(instructions, isa)
+    for error in errors:
+        print(f"{args.function}: {error}")
+    if errors:
+        return 1
+    listed = ", ".join(str(i) for i in operations) or "none"
+    print(f"{args.function} ({file_format}): {len(instructions)} instructions, no call, no cycle; "
+          f"floating-point operations: {listed}; at most one on any path")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
