@@ -7,41 +7,53 @@
 
 namespace compat_modf {
 
-// A binary64 value as its four fields, read from and written to the 64-bit
-// pattern by shifts and masks, so the fields are the same on any byte order.
-struct double_bits {
-    std::uint32_t sign;           // bit 63
-    std::uint32_t exponent;       // bits 62..52, biased by 1023
-    std::uint32_t fraction_high;  // bits 51..32
-    std::uint32_t fraction_low;   // bits 31..0
+// A binary64 value's 64-bit pattern and its four fields, most significant
+// first. The fields are read by shifts and masks on the pattern, so they are
+// the same on any byte order.
+class double_bits {
+public:
+    static constexpr std::uint32_t exponent_bias = 1023;
+    static constexpr std::uint32_t fraction_width = 52;
+    static constexpr std::uint32_t infinite_or_nan = 0x7ff;  // exponent field
 
-    static constexpr std::uint32_t infinite_or_nan = 0x7ff;
+    constexpr explicit double_bits(double value) noexcept : pattern_(std::bit_cast<std::uint64_t>(value)) {}
 
-    static constexpr double_bits of(double value) noexcept
+    constexpr std::uint32_t sign() const noexcept { return static_cast<std::uint32_t>(pattern_ >> 63); }
+    constexpr std::uint32_t exponent() const noexcept { return static_cast<std::uint32_t>(pattern_ << 1 >> 53); }
+    constexpr std::uint32_t fraction_high() const noexcept { return static_cast<std::uint32_t>(pattern_ >> 32) & 0xfffff; }
+    constexpr std::uint32_t fraction_low() const noexcept { return static_cast<std::uint32_t>(pattern_); }
+
+    constexpr double value() const noexcept { return std::bit_cast<double>(pattern_); }
+
+    // The same value with the n lowest fraction bits cleared (n <= 52), by
+    // shifting them out and zeros back in; sign and exponent stay.
+    constexpr double_bits with_low_fraction_bits_cleared(std::uint32_t n) const noexcept
     {
-        const auto pattern = std::bit_cast<std::uint64_t>(value);
-        const auto high = static_cast<std::uint32_t>(pattern >> 32);
-        return {high >> 31, (high >> 20) & 0x7ff, high & 0xfffff,
-                static_cast<std::uint32_t>(pattern)};
+        return double_bits(pattern_ >> n << n);
     }
 
-    constexpr double value() const noexcept
+    // A zero with this value's sign, built from a positive zero without arithmetic.
+    constexpr double_bits signed_zero() const noexcept
     {
-        const std::uint32_t high = sign << 31 | exponent << 20 | fraction_high;
-        return std::bit_cast<double>(std::uint64_t{high} << 32 | fraction_low);
+        return double_bits(std::bit_cast<std::uint64_t>(0.0) | pattern_ >> 63 << 63);
     }
 
-    // The 52-bit fraction as one integer.
-    constexpr std::uint64_t fraction() const noexcept
+    // first if condition holds, else second, chosen by masking the patterns:
+    // no branch and no floating-point operation.
+    static constexpr double_bits select(bool condition, double_bits first, double_bits second) noexcept
     {
-        return std::uint64_t{fraction_high} << 32 | fraction_low;
+        const std::uint64_t mask = 0 - std::uint64_t{condition};
+        return double_bits(second.pattern_ ^ ((first.pattern_ ^ second.pattern_) & mask));
     }
 
-    constexpr void set_fraction(std::uint64_t fraction) noexcept
-    {
-        fraction_high = static_cast<std::uint32_t>(fraction >> 32);
-        fraction_low = static_cast<std::uint32_t>(fraction);
-    }
+    friend constexpr bool operator==(double_bits a, double_bits b) noexcept { return a.pattern_ == b.pattern_; }
+
+private:
+    static constexpr std::uint64_t sign_mask = std::uint64_t{1} << 63;
+
+    constexpr explicit double_bits(std::uint64_t pattern) noexcept : pattern_(pattern) {}
+
+    std::uint64_t pattern_;
 };
 
 }  // namespace compat_modf

@@ -30,11 +30,11 @@ TEST(double_bits, reads_each_field_from_its_bits_of_the_pattern)
 {
     for (const fields_case &c : fields_cases) {
         SCOPED_TRACE(hex(c.pattern));
-        const double_bits view = double_bits::of(from_bits(c.pattern));
-        EXPECT_EQ(view.sign, c.sign);
-        EXPECT_EQ(view.exponent, c.exponent);
-        EXPECT_EQ(view.fraction_high, c.fraction_high);
-        EXPECT_EQ(view.fraction_low, c.fraction_low);
+        const double_bits view(from_bits(c.pattern));
+        EXPECT_EQ(view.sign(), c.sign);
+        EXPECT_EQ(view.exponent(), c.exponent);
+        EXPECT_EQ(view.fraction_high(), c.fraction_high);
+        EXPECT_EQ(view.fraction_low(), c.fraction_low);
         EXPECT_EQ(hex(bits(view.value())), hex(c.pattern));
     }
 }
@@ -55,10 +55,35 @@ TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
         const std::uint32_t upper = std::endian::native == std::endian::big ? words[0] : words[1];
         const std::uint32_t lower = std::endian::native == std::endian::big ? words[1] : words[0];
 
-        const double_bits view = double_bits::of(value);
-        EXPECT_EQ(view.sign << 31 | view.exponent << 20 | view.fraction_high, upper);
-        EXPECT_EQ(view.fraction_low, lower);
+        const double_bits view(value);
+        EXPECT_EQ(view.sign() << 31 | view.exponent() << 20 | view.fraction_high(), upper);
+        EXPECT_EQ(view.fraction_low(), lower);
     }
+}
+
+TEST(double_bits, clears_low_fraction_bits_and_keeps_sign_and_exponent)
+{
+    struct clear_case {
+        std::uint64_t pattern;
+        std::uint32_t n;
+        std::uint64_t cleared;
+    };
+    constexpr clear_case cases[] = {
+        {0xc00e000000000000, 51, 0xc008000000000000},  // -3.75 to -3
+        {0x4130000080000000, 32, 0x4130000000000000},  // 2^20 + 0.5 to 2^20
+        {0x3fffffffffffffff, 52, 0x3ff0000000000000},  // 2 - 2^-52 to 1
+        {0xc32fffffffffffff, 1, 0xc32ffffffffffffe},   // -(2^52 - 0.5) to -(2^52 - 1)
+    };
+    for (const clear_case &c : cases) {
+        const double_bits cleared = double_bits(from_bits(c.pattern)).with_low_fraction_bits_cleared(c.n);
+        EXPECT_EQ(hex(bits(cleared.value())), hex(c.cleared)) << hex(c.pattern) << " less " << c.n << " bits";
+    }
+}
+
+TEST(double_bits, signed_zero_takes_only_the_sign)
+{
+    EXPECT_EQ(hex(bits(double_bits(from_bits(0x400e000000000000)).signed_zero().value())), hex(0));
+    EXPECT_EQ(hex(bits(double_bits(from_bits(0xfff8000000000001)).signed_zero().value())), hex(0x8000000000000000));
 }
 
 }  // namespace

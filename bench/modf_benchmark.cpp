@@ -1,0 +1,170 @@
+// Throughput of this library's modf beside the host C library's and beside a
+// floor that only stores its argument and returns it, on classes of inputs.
+// Prints, after Google Benchmark's own output, the median ns per call of each
+// and the ratios ours/host and ours/floor.
+#include <compat_modf.h>
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" double call_floor(double value, double *iptr);
+
+namespace {
+
+using modf_function = double (*)(double, double *);
+
+// Few enough values that the inputs and both results stay in L1.
+constexpr std::size_t values_per_class = 1024;
+
+double with_random_sign(double magnitude, std::mt19937_64 &random)
+{
+    return random() & 1 ? -magnitude : magnitude;
+}
+
+double from_fields(std::uint64_t sign, std::uint64_t exponent, std::uint64_t fraction)
+{
+    return std::bit_cast<double>(sign << 63 | exponent << 52 | (fraction & 0x000fffffffffffff));
+}
+
+double random_exponent_in(std::uint64_t low, std::uint64_t high, std::mt19937_64 &random)
+{
+    return from_fields(random() & 1, std::uniform_int_distribution<std::uint64_t>(low, high)(random), random());
+}
+
+struct input_class {
+    const char *name;
+    double (*draw)(std::mt19937_64 &);
+};
+
+const input_class input_classes[] = {
+    {"both_parts", [](std::mt19937_64 &r) { return random_exponent_in(1023, 1074, r); }},
+    {"small_1_to_1024", [](std::mt19937_64 &r) {
+         return with_random_sign(std::uniform_real_distribution<double>(1, 1024)(r), r); }},
+    {"below_one", [](std::mt19937_64 &r) { return std::uniform_real_distribution<double>(-1, 1)(r); }},
+    {"integral_2p52_up", [](std::mt19937_64 &r) { return random_exponent_in(1075, 2046, r); }},
+    {"mixed_2m10_to_2p29", [](std::mt19937_64 &r) {
+         return with_random_sign(std::exp2(std::uniform_real_distribution<double>(-10, 29)(r)), r); }},
+    {"random_bits", [](std::mt19937_64 &r) { return std::bit_cast<double>(std::uint64_t{r()}); }},
+    {"inf_nan_zero_subnormal", [](std::mt19937_64 &r) {
+         switch (r() % 4) {
+         case 0: return from_fields(r() & 1, 0x7ff, 0);      // infinity
+         case 1: return from_fields(r() & 1, 0x7ff, r() | 0x0008000000000000);  // quiet NaN
+         case 2: return from_fields(r() & 1, 0, 0);          // zero
+         default: return from_fields(r() & 1, 0, r() | 1);   // subnormal
+         }
+     }},
+};
+
+// One class's inputs and the arrays for both results, in one block that all
+// routines share, so that every routine sees the same addresses and the same
+// cache and store-to-load aliasing behaviour.
+struct class_data {
+    explicit class_data(const input_class &c) : block(3 * values_per_class + 2 * stagger)
+    {
+        std::mt19937_64 random(0x62656e6368);
+        for (std::size_t i = 0; i < values_per_class; ++i) values()[i] = c.draw(random);
+    }
+    double *values() { return block.data(); }
+    double *fractional() { return block.data() + values_per_class + stagger; }
+    double *integral() { return block.data() + 2 * (values_per_class + stagger); }
+
+    static constexpr std::size_t stagger = 40;  // keeps the arrays off each other's 4 KiB alias
+    std::vector<double> block;
+};
+
+void split_all(benchmark::State &state, modf_function function, class_data *data)
+{
+    const double *values = data->values();
+    double *fractional = data->fractional();
+    double *integral = data->integral();
+    benchmark::DoNotOptimize(function);  // every routine is called the same way: through a pointer
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < values_per_class; ++i) fractional[i] = function(values[i], &integral[i]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * values_per_class) * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Google Benchmark's console output, then a table of the medians (of the
+// single runs when there are no repetitions).
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const std::string &name = run.run_name.function_name;
+            const auto slash = name.rfind('/');
+            const auto counter = run.counters.find("ns_per_call");
+            if ((median || single) && slash != std::string::npos && counter != run.counters.end())
+                ns_per_call_[name.substr(0, slash)][name.substr(slash + 1)] = counter->second.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-24s %10s %10s %10s %10s %10s\n", "class (ns per call)", "ours", "host", "floor",
+                    "ours/host", "ours/floor");
+        for (const input_class &c : input_classes) {
+            auto &row = ns_per_call_[c.name];
+            std::printf("%-24s %10.3f %10.3f %10.3f %10.3f %10.3f\n", c.name, row["ours"], row["host"],
+                        row["floor"], row["ours"] / row["host"], row["ours"] / row["floor"]);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> ns_per_call_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    void *host_math = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
+    const auto host_modf = host_math ? reinterpret_cast<modf_function>(dlsym(host_math, "modf")) : nullptr;
+    if (!host_modf) {
+        std::fprintf(stderr, "%s: cannot find the host C library's modf: %s\n", argv[0], dlerror());
+        return 1;
+    }
+
+    const std::pair<const char *, modf_function> routines[] = {
+        {"ours", &modf}, {"host", host_modf}, {"floor", &call_floor}};
+    std::vector<class_data> data(std::begin(input_classes), std::end(input_classes));
+    for (std::size_t n = 0; n < data.size(); ++n) {
+        for (const auto &[routine, function] : routines) {
+            benchmark::RegisterBenchmark((std::string(input_classes[n].name) + "/" + routine).c_str(), split_all,
+                                         function, &data[n]);
+        }
+    }
+
+    // Defaults, which flags on the command line override: medians of
+    // repetitions run in random interleaved order.
+    std::vector<char *> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=15";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    char min_time[] = "--benchmark_min_time=0.05";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates, min_time});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    dlclose(host_math);
+    return 0;
+}
