@@ -154,10 +154,10 @@ int main(int argc, char **argv)
     // Defaults, which flags on the command line override: medians of
     // repetitions run in random interleaved order.
     std::vector<char *> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=15";
+    char repetitions[] = "--benchmark_repetitions=101";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
-    char min_time[] = "--benchmark_min_time=0.05";
+    char min_time[] = "--benchmark_min_time=0.002";
     arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates, min_time});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
