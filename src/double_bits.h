@@ -46,11 +46,10 @@ public:
         return double_bits(second.pattern_ ^ ((first.pattern_ ^ second.pattern_) & mask));
     }
 
+    // Written out: GCC 12 drops branch-likelihood hints on a defaulted comparison.
     friend constexpr bool operator==(double_bits a, double_bits b) noexcept { return a.pattern_ == b.pattern_; }
 
 private:
-    static constexpr std::uint64_t sign_mask = std::uint64_t{1} << 63;
-
     constexpr explicit double_bits(std::uint64_t pattern) noexcept : pattern_(pattern) {}
 
     std::uint64_t pattern_;
