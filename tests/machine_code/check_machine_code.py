@@ -67,9 +67,6 @@ class X86:
         r"f\w+",  # x87
     ]
 
-    def __init__(self, instructions):
-        self.instructions = instructions
-
     def floating_point(self, i):
         return any(re.fullmatch(p, i.mnemonic) for p in self.FLOATING_POINT)
 
@@ -105,7 +102,6 @@ class PowerPC:
     NEXT_INSTRUCTION_LINK = 0x429F0005  # bcl 20,31,.+4: reads the program counter, calls nothing
 
     def __init__(self, instructions, little_endian):
-        self.instructions = instructions
         for i in instructions:
             raw = i.raw[::-1] if little_endian else i.raw
             i.word = int("".join(raw), 16)
@@ -207,7 +203,7 @@ def main():
 
     instructions, file_format = disassemble(args.objdump, args.object, args.function)
     if "x86-64" in file_format:
-        isa = X86(instructions)
+        isa = X86()
     elif "powerpc" in file_format:
         isa = PowerPC(instructions, little_endian=file_format.endswith("le"))
     else:
