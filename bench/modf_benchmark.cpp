@@ -2,17 +2,16 @@
 // floor that only stores its argument and returns it, on classes of inputs.
 // Prints, after Google Benchmark's own output, the median ns per call of each
 // and the ratios ours/host and ours/floor.
+#include "input_classes.h"
+
 #include <compat_modf.h>
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,49 +19,8 @@ extern "C" double call_floor(double value, double *iptr);
 
 namespace {
 
+using namespace modf_bench;
 using modf_function = double (*)(double, double *);
-
-// Few enough values that the inputs and both results stay in L1.
-constexpr std::size_t values_per_class = 1024;
-
-double with_random_sign(double magnitude, std::mt19937_64 &random)
-{
-    return random() & 1 ? -magnitude : magnitude;
-}
-
-double from_fields(std::uint64_t sign, std::uint64_t exponent, std::uint64_t fraction)
-{
-    return std::bit_cast<double>(sign << 63 | exponent << 52 | (fraction & 0x000fffffffffffff));
-}
-
-double random_exponent_in(std::uint64_t low, std::uint64_t high, std::mt19937_64 &random)
-{
-    return from_fields(random() & 1, std::uniform_int_distribution<std::uint64_t>(low, high)(random), random());
-}
-
-struct input_class {
-    const char *name;
-    double (*draw)(std::mt19937_64 &);
-};
-
-const input_class input_classes[] = {
-    {"both_parts", [](std::mt19937_64 &r) { return random_exponent_in(1023, 1074, r); }},
-    {"small_1_to_1024", [](std::mt19937_64 &r) {
-         return with_random_sign(std::uniform_real_distribution<double>(1, 1024)(r), r); }},
-    {"below_one", [](std::mt19937_64 &r) { return std::uniform_real_distribution<double>(-1, 1)(r); }},
-    {"integral_2p52_up", [](std::mt19937_64 &r) { return random_exponent_in(1075, 2046, r); }},
-    {"mixed_2m10_to_2p29", [](std::mt19937_64 &r) {
-         return with_random_sign(std::exp2(std::uniform_real_distribution<double>(-10, 29)(r)), r); }},
-    {"random_bits", [](std::mt19937_64 &r) { return std::bit_cast<double>(std::uint64_t{r()}); }},
-    {"inf_nan_zero_subnormal", [](std::mt19937_64 &r) {
-         switch (r() % 4) {
-         case 0: return from_fields(r() & 1, 0x7ff, 0);      // infinity
-         case 1: return from_fields(r() & 1, 0x7ff, r() | 0x0008000000000000);  // quiet NaN
-         case 2: return from_fields(r() & 1, 0, 0);          // zero
-         default: return from_fields(r() & 1, 0, r() | 1);   // subnormal
-         }
-     }},
-};
 
 // One class's inputs and the arrays for both results, in one block that all
 // routines share, so that every routine sees the same addresses and the same
@@ -70,8 +28,8 @@ const input_class input_classes[] = {
 struct class_data {
     explicit class_data(const input_class &c) : block(3 * values_per_class + 2 * stagger)
     {
-        std::mt19937_64 random(0x62656e6368);
-        for (std::size_t i = 0; i < values_per_class; ++i) values()[i] = c.draw(random);
+        const std::vector<double> drawn = draw_values(c);
+        std::copy(drawn.begin(), drawn.end(), values());
     }
     double *values() { return block.data(); }
     double *fractional() { return block.data() + values_per_class + stagger; }

@@ -1,6 +1,7 @@
 // The field view reads sign, exponent and fraction from the value's 64-bit
 // pattern, whatever the order of its bytes in memory.
 #include "double_bits.h"
+#include "modf_split.h"
 
 #include "modf_test_support.h"
 
@@ -61,22 +62,31 @@ TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
     }
 }
 
-TEST(double_bits, clears_low_fraction_bits_and_keeps_sign_and_exponent)
+// The 32-bit formulation's word-by-word truncation, on both sides of the
+// boundary where the lower word stops lying below the point whole.
+TEST(double_bits, truncation_by_words_clears_only_the_bits_below_the_point)
 {
-    struct clear_case {
+    struct truncation_case {
         std::uint64_t pattern;
-        std::uint32_t n;
-        std::uint64_t cleared;
+        std::uint32_t above_point;
+        std::uint64_t truncated;
+        bool has_fraction;
     };
-    constexpr clear_case cases[] = {
-        {0xc00e000000000000, 51, 0xc008000000000000},  // -3.75 to -3
-        {0x4130000080000000, 32, 0x4130000000000000},  // 2^20 + 0.5 to 2^20
-        {0x3fffffffffffffff, 52, 0x3ff0000000000000},  // 2 - 2^-52 to 1
-        {0xc32fffffffffffff, 1, 0xc32ffffffffffffe},   // -(2^52 - 0.5) to -(2^52 - 1)
+    constexpr truncation_case cases[] = {
+        {0x3fffffffffffffff, 0, 0x3ff0000000000000, true},    // 2 - 2^-52 to 1
+        {0xc00e000000000000, 1, 0xc008000000000000, true},    // -3.75 to -3
+        {0x4008000000000000, 1, 0x4008000000000000, false},   // 3
+        {0x4130000080000000, 20, 0x4130000000000000, true},   // 2^20 + 0.5: 32 bits below
+        {0x4130000100000000, 20, 0x4130000100000000, false},  // 2^20 + 1
+        {0x4140000040000000, 21, 0x4140000000000000, true},   // 2^21 + 0.5: 31 bits below
+        {0x4140000080000000, 21, 0x4140000080000000, false},  // 2^21 + 1
+        {0xc32fffffffffffff, 51, 0xc32ffffffffffffe, true},   // -(2^52 - 0.5) to -(2^52 - 1)
     };
-    for (const clear_case &c : cases) {
-        const double_bits cleared = double_bits(from_bits(c.pattern)).with_low_fraction_bits_cleared(c.n);
-        EXPECT_EQ(hex(bits(cleared.value())), hex(c.cleared)) << hex(c.pattern) << " less " << c.n << " bits";
+    for (const truncation_case &c : cases) {
+        SCOPED_TRACE(hex(c.pattern));
+        const double_bits view(from_bits(c.pattern));
+        EXPECT_EQ(hex(compat_modf::truncated(view, c.above_point).pattern()), hex(c.truncated));
+        EXPECT_EQ(compat_modf::has_fraction_below_point(view, c.above_point), c.has_fraction);
     }
 }
 

@@ -22,10 +22,10 @@ struct outcome {
     friend bool operator==(const outcome &, const outcome &) = default;
 };
 
-outcome call_with_flags(std::uint64_t argument)
+outcome call_with_flags(modf_function function, std::uint64_t argument)
 {
     std::feclearexcept(FE_ALL_EXCEPT);
-    const split result = call_modf(argument);
+    const split result = call(function, argument);
     return {result, std::fetestexcept(FE_ALL_EXCEPT)};
 }
 
@@ -71,17 +71,19 @@ std::optional<std::string> broken_property(std::uint64_t argument, const outcome
 // full) for every argument that breaks.
 class sweep_checker {
 public:
+    explicit sweep_checker(modf_function function) : function_(function) {}
+
     void check(std::uint64_t argument)
     {
         ++checked_;
-        const outcome nearest = call_with_flags(argument);
+        const outcome nearest = call_with_flags(function_, argument);
         if (auto broken = broken_property(argument, nearest)) {
             report(argument, *broken);
             return;
         }
         for (const rounding_mode &m : all_rounding_modes) {
             std::fesetround(m.mode);
-            const outcome other = call_with_flags(argument);
+            const outcome other = call_with_flags(function_, argument);
             std::fesetround(FE_TONEAREST);
             if (other != nearest) {
                 report(argument, std::string("differs in rounding mode ") + m.name);
@@ -100,12 +102,13 @@ private:
     void report(std::uint64_t argument, const std::string &what)
     {
         if (failures_++ < 10) {
-            const split r = call_modf(argument);
+            const split r = call(function_, argument);
             ADD_FAILURE() << hex(argument) << ": " << what << " (integral " << hex(r.integral)
                           << ", fractional " << hex(r.fractional) << ")";
         }
     }
 
+    modf_function function_;
     std::size_t checked_ = 0;
     std::size_t failures_ = 0;
 };
@@ -123,9 +126,11 @@ std::vector<std::uint64_t> fraction_cuts()
     return cuts;
 }
 
-TEST(modf_sweep, every_exponent_with_fractions_cut_at_every_bit)
+class modf_sweep : public ::testing::TestWithParam<routine> {};
+
+TEST_P(modf_sweep, every_exponent_with_fractions_cut_at_every_bit)
 {
-    sweep_checker checker;
+    sweep_checker checker(GetParam().function);
     const std::vector<std::uint64_t> cuts = fraction_cuts();
     for (std::uint64_t sign = 0; sign <= 1; ++sign) {
         for (std::uint64_t exponent = 0; exponent <= 0x7ff; ++exponent) {
@@ -142,18 +147,18 @@ std::size_t random_pattern_count()
     return text ? std::strtoull(text, nullptr, 10) : 1000000;
 }
 
-TEST(modf_sweep, seeded_random_patterns)
+TEST_P(modf_sweep, seeded_random_patterns)
 {
-    sweep_checker checker;
+    sweep_checker checker(GetParam().function);
     std::mt19937_64 generator(0x6d6f6466);  // fixed seed: a failure can be replayed
     const std::size_t count = random_pattern_count();
     for (std::size_t n = 0; n < count; ++n) checker.check(generator());
 }
 
 // Random patterns whose exponent has both parts, the case with arithmetic.
-TEST(modf_sweep, seeded_random_patterns_with_both_parts)
+TEST_P(modf_sweep, seeded_random_patterns_with_both_parts)
 {
-    sweep_checker checker;
+    sweep_checker checker(GetParam().function);
     std::mt19937_64 generator(0x66726163);
     std::uniform_int_distribution<std::uint64_t> exponent(1023, 1074);
     const std::size_t count = random_pattern_count();
@@ -162,6 +167,9 @@ TEST(modf_sweep, seeded_random_patterns_with_both_parts)
         checker.check((pattern & (sign_bit | fraction_mask)) | exponent(generator) << 52);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(every_routine, modf_sweep, ::testing::ValuesIn(all_routines),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace modf_test

@@ -4,6 +4,8 @@
 
 #include <compat_modf.h>
 
+#include "modf_split.h"
+
 #include <array>
 #include <bit>
 #include <cfenv>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -26,10 +29,24 @@ inline bool is_nan(std::uint64_t pattern)
 inline bool is_quiet_nan(std::uint64_t pattern) { return is_nan(pattern) && (pattern & 0x0008000000000000) != 0; }
 inline bool is_signaling_nan(std::uint64_t pattern) { return is_nan(pattern) && !is_quiet_nan(pattern); }
 
-// The compiler cannot see through this pointer, so every call happens at run
-// time, in the floating-point environment the test has set, and flags read
-// after it were raised by the call.
-inline double (*volatile const modf_under_test)(double, double *) = &modf;
+using modf_function = double (*)(double, double *);
+
+// The compiler cannot see through these pointers, so every call happens at
+// run time, in the floating-point environment the test has set, and flags
+// read after it were raised by the call.
+inline const modf_function volatile modf_under_test = &modf;
+
+// modf, and both formulations of its split called directly, so that each is
+// checked on every processor whichever of them modf uses there.
+struct routine {
+    const char *name;
+    modf_function function;
+};
+inline const std::array<routine, 3> all_routines{{
+    {"modf", &modf},
+    {"split_with_64_bit_words", &compat_modf::split_with_64_bit_words},
+    {"split_with_32_bit_words", &compat_modf::split_with_32_bit_words},
+}};
 
 struct split {
     std::uint64_t integral;
@@ -37,11 +54,17 @@ struct split {
     friend bool operator==(const split &, const split &) = default;
 };
 
+inline split call(modf_function function, std::uint64_t argument, std::uint64_t prior_integral = 0)
+{
+    const modf_function volatile opaque = function;
+    double integral = from_bits(prior_integral);
+    const double fractional = opaque(from_bits(argument), &integral);
+    return {bits(integral), bits(fractional)};
+}
+
 inline split call_modf(std::uint64_t argument, std::uint64_t prior_integral = 0)
 {
-    double integral = from_bits(prior_integral);
-    const double fractional = modf_under_test(from_bits(argument), &integral);
-    return {bits(integral), bits(fractional)};
+    return call(modf_under_test, argument, prior_integral);
 }
 
 struct rounding_mode {
@@ -56,8 +79,9 @@ inline constexpr std::array<rounding_mode, 4> all_rounding_modes{{
     {FE_TOWARDZERO, "toward_zero"},
 }};
 
-// Names the mode in parameterised test output.
+// Names the mode and the routine in parameterised test output.
 inline void PrintTo(const rounding_mode &m, std::ostream *out) { *out << m.name; }
+inline void PrintTo(const routine &r, std::ostream *out) { *out << r.name; }
 
 // Sets a rounding mode for one scope and restores round-to-nearest after it.
 class scoped_rounding {

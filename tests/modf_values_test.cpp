@@ -54,14 +54,18 @@ constexpr value_case value_cases[] = {
     {"-inf", 0xfff0000000000000, 0xfff0000000000000, 0x8000000000000000},
 };
 
-class modf_values : public ::testing::TestWithParam<rounding_mode> {};
+class modf_values : public ::testing::TestWithParam<std::tuple<routine, rounding_mode>> {
+protected:
+    modf_function function() const { return std::get<0>(GetParam()).function; }
+    int mode() const { return std::get<1>(GetParam()).mode; }
+};
 
 TEST_P(modf_values, match_hand_worked_bit_patterns)
 {
-    const scoped_rounding rounding(GetParam().mode);
+    const scoped_rounding rounding(mode());
     for (const value_case &c : value_cases) {
         SCOPED_TRACE(c.what);
-        const split result = call_modf(c.argument);
+        const split result = call(function(), c.argument);
         EXPECT_EQ(hex(result.integral), hex(c.integral));
         EXPECT_EQ(hex(result.fractional), hex(c.fractional));
     }
@@ -87,21 +91,24 @@ TEST(modf_values, unchanged_with_flush_to_zero_and_denormals_are_zero)
 // A NaN is stored bit for bit, quiet or signaling, and a quiet NaN is returned.
 TEST_P(modf_values, nan_is_stored_unchanged_and_a_quiet_nan_returned)
 {
-    const scoped_rounding rounding(GetParam().mode);
+    const scoped_rounding rounding(mode());
     constexpr std::uint64_t nans[] = {
         0x7ff8000000000000, 0xfff8000000000000, 0x7fffffffffffffff, 0xfff8000000000001,  // quiet
         0x7ff0000000000001, 0xfff0000000000001, 0x7ff4000000000000, 0xfff7ffffffffffff,  // signaling
     };
     for (const std::uint64_t nan : nans) {
         SCOPED_TRACE(hex(nan));
-        const split result = call_modf(nan);
+        const split result = call(function(), nan);
         EXPECT_EQ(hex(result.integral), hex(nan));
         EXPECT_TRUE(is_quiet_nan(result.fractional)) << hex(result.fractional);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(every_rounding_mode, modf_values, ::testing::ValuesIn(all_rounding_modes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(every_routine_and_rounding_mode, modf_values,
+                         ::testing::Combine(::testing::ValuesIn(all_routines), ::testing::ValuesIn(all_rounding_modes)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace modf_test

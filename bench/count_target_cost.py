@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Counts, on the 32-bit PowerPC target under qemu-ppc, the instructions that
+this library's modf, the target C library's modf and the floor execute per
+call, for each class of inputs, with the taken branches and the loads and
+stores among them, and prints them with the code size of modf.
+
+The program modf_target_cost runs each routine over a class once and then
+twice between calls of cost_marker; qemu logs every executed instruction
+(-singlestep -d exec,nochain), and the difference of the two stretches is the
+cost of one pass, so that set-up cancels out. The counts depend only on the
+binaries: every run on every machine gives the same table."""
+
+import argparse
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+from collections import defaultdict
+
+TRACE = re.compile(r"^Trace \d+: 0x[0-9a-f]+ \[[0-9a-f]+/([0-9a-f]+)/[0-9a-f]+/[0-9a-f]+\] ?(\S*)")
+INSTRUCTION = re.compile(r"^0x([0-9a-f]+):\s+[0-9a-f]{8}\s+(\S+)")
+LOAD = re.compile(r"^l(bz|hz|ha|hbr|wz|wbr|wa|fs|fd|fiwax|mw|swi|swx|d|q)")
+STORE = re.compile(r"^st(b|h|w|fs|fd|fiwx|mw|swi|swx|d|q)")
+
+
+def count_stretches(emulator, program):
+    """Runs program under the emulator with an instruction log. Returns the
+    instructions, taken branches and loads/stores of every stretch between two
+    executions of the marker, the marker's address, and the program's output."""
+    stretches, current, previous, marker_address = [], None, None, None
+    mnemonics = {}
+    with tempfile.TemporaryDirectory() as work:
+        log = os.path.join(work, "log")
+        os.mkfifo(log)
+        run = subprocess.Popen(emulator + ["-singlestep", "-d", "in_asm,exec,nochain", "-D", log, program],
+                               stdout=subprocess.PIPE, text=True)
+        with open(log, errors="replace") as lines:
+            for line in lines:
+                if m := INSTRUCTION.match(line):
+                    mnemonics[int(m.group(1), 16)] = m.group(2)
+                    continue
+                if not (m := TRACE.match(line)):
+                    continue
+                address = int(m.group(1), 16)
+                if m.group(2) == "cost_marker":
+                    marker_address = address
+                    if current is not None:
+                        stretches.append(current)
+                    current, previous = defaultdict(int), None
+                    continue
+                if current is None:
+                    continue
+                current["instructions"] += 1
+                if previous is not None and address != previous + 4:
+                    current["taken branches"] += 1
+                mnemonic = mnemonics.get(address, "")
+                if LOAD.match(mnemonic) or STORE.match(mnemonic):
+                    current["loads and stores"] += 1
+                previous = address
+        output = run.communicate()[0]
+    if run.returncode != 0:
+        sys.exit(f"{program} failed with status {run.returncode}")
+    return stretches, marker_address, output
+
+
+def code_size(nm, library, symbol, dynamic=False):
+    listing = subprocess.run([nm, "-S"] + (["-D"] if dynamic else []) + [library],
+                             check=True, capture_output=True, text=True).stdout
+    for line in listing.splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[3].split("@")[0] == symbol and fields[2] in "TtWi":
+            return int(fields[1], 16)
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--emulator", required=True, help="the emulator's command line, as one string")
+    parser.add_argument("--nm", default="nm")
+    parser.add_argument("--library", required=True, help="this library, for the size of modf")
+    parser.add_argument("--c-math-library", help="the target's libm.so.6, for the size of its modf")
+    parser.add_argument("program")
+    args = parser.parse_args()
+
+    stretches, marker_address, output = count_stretches(shlex.split(args.emulator), args.program)
+    fields = dict(line.split(" ", 1) for line in output.splitlines() if " " in line and not line.startswith("stretch"))
+    names = [line.split()[1:] for line in output.splitlines() if line.startswith("stretch")]
+    if marker_address is None or int(fields["marker"], 16) != marker_address:
+        sys.exit("the trace does not show the program's marker")
+    if len(stretches) < 3 * len(names) - 1:
+        sys.exit(f"{len(stretches)} stretches in the trace for {len(names)} measurements")
+    calls = int(fields["values_per_class"])
+
+    per_call = defaultdict(dict)
+    for n, (input_class, routine) in enumerate(names):
+        once, twice = stretches[3 * n], stretches[3 * n + 1]
+        per_call[input_class][routine] = {k: (twice[k] - once[k]) / calls for k in
+                                          ("instructions", "taken branches", "loads and stores")}
+
+    print(f"32-bit PowerPC under qemu-ppc: executed per call, {calls} calls per class;"
+          " the same on every run")
+    header = f"{'class (instructions per call)':<31} {'ours':>6} {'libc':>6} {'floor':>6}" \
+             f" {'ours-floor':>10} {'libc-floor':>10} {'ratio':>6}"
+    print(header)
+    for input_class, row in per_call.items():
+        ours, libc, floor = (row[r]["instructions"] for r in ("ours", "libc", "floor"))
+        print(f"{input_class:<31} {ours:>6.1f} {libc:>6.1f} {floor:>6.1f}"
+              f" {ours - floor:>10.1f} {libc - floor:>10.1f} {(ours - floor) / (libc - floor):>6.2f}")
+    for what in ("taken branches", "loads and stores"):
+        print(f"\n{'class (' + what + ' per call)':<31} {'ours':>6} {'libc':>6} {'floor':>6}")
+        for input_class, row in per_call.items():
+            print(f"{input_class:<31}" + "".join(f" {row[r][what]:>6.2f}" for r in ("ours", "libc", "floor")))
+
+    ours_size = code_size(args.nm, args.library, "modf")
+    line = f"\ncode size of modf: ours {ours_size} bytes"
+    if args.c_math_library:
+        line += f", libc {code_size(args.nm, args.c_math_library, 'modf', dynamic=True)} bytes"
+    print(line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

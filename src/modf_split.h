@@ -1,0 +1,120 @@
+// The split of modf in two formulations that give the same bits: one for
+// processors with 64-bit words and one for processors with 32-bit words. modf
+// picks one by the word size; the tests run both everywhere.
+#ifndef COMPAT_MODF_SPLIT_H
+#define COMPAT_MODF_SPLIT_H
+
+#include "double_bits.h"
+
+namespace compat_modf {
+
+// Infinity or NaN: the argument is stored bit for bit and +0 / value returned.
+// The divisor is read back from *iptr, so the division cannot run before the
+// store and *iptr holds the argument when an invalid trap fires.
+inline double split_infinite_or_nan(double_bits bits, double *iptr, double positive_zero) noexcept
+{
+    bits.store(iptr);
+    return positive_zero / *static_cast<volatile double *>(iptr);
+}
+
+// With 64-bit words, one pair of shifts clears the fraction bits below the
+// point, and values below one and integral values of at least 2^52 share one
+// path whose two results are chosen by masks, not by a branch that mixed
+// magnitudes would mispredict.
+inline double split_with_64_bit_words(double value, double *iptr) noexcept
+{
+    const double_bits bits(value);
+    const std::uint32_t exponent = bits.exponent();
+
+    // 1 <= |value| < 2^52: 1 to 52 fraction bits lie below the binary point.
+    const std::uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
+    if (above_point < double_bits::fraction_width) [[likely]] {
+        const std::uint32_t below_point = double_bits::fraction_width - above_point;
+        const double_bits integral = double_bits::from_pattern(bits.pattern() >> below_point << below_point);
+        integral.store(iptr);
+        if (integral == bits) [[unlikely]]  // no fraction bit was set
+            return bits.signed_zero().value();
+        // Exact and not zero, so it has the sign of value in every rounding mode.
+        return value - integral.value();
+    }
+
+    if (exponent == double_bits::infinite_or_nan) [[unlikely]]
+        return split_infinite_or_nan(bits, iptr, 0.0);
+
+    // |value| < 1 (zeros and subnormals included), or |value| >= 2^52, which
+    // is integral: one part is the value and the other a zero of its sign.
+    const std::uint64_t below_one = 0 - std::uint64_t{exponent < double_bits::exponent_bias};  // all ones or none
+    const auto below_one_or_else = [below_one](double_bits if_below_one, double_bits otherwise) {
+        return double_bits::from_pattern(
+            otherwise.pattern() ^ ((if_below_one.pattern() ^ otherwise.pattern()) & below_one));
+    };
+    const double_bits zero = bits.signed_zero();
+    below_one_or_else(zero, bits).store(iptr);
+    return below_one_or_else(bits, zero).value();
+}
+
+// The bits of each word at and above the binary point of a value with
+// above_point (< 52) fraction bits above it: when 32 or more lie below the
+// point, the lower word lies below it whole. No shift reaches a word's width.
+inline std::uint32_t upper_word_integral_mask(std::uint32_t above_point) noexcept
+{
+    return ~std::uint32_t{0} << (double_bits::fraction_high_width - above_point);
+}
+inline std::uint32_t lower_word_integral_mask(std::uint32_t above_point) noexcept
+{
+    return ~std::uint32_t{0} << (double_bits::fraction_width - above_point);
+}
+
+inline bool has_fraction_below_point(double_bits bits, std::uint32_t above_point) noexcept
+{
+    if (above_point <= double_bits::fraction_high_width)
+        return ((bits.upper_word() & ~upper_word_integral_mask(above_point)) | bits.lower_word()) != 0;
+    return (bits.lower_word() & ~lower_word_integral_mask(above_point)) != 0;
+}
+
+inline double_bits truncated(double_bits bits, std::uint32_t above_point) noexcept
+{
+    if (above_point <= double_bits::fraction_high_width)
+        return double_bits::from_words(bits.upper_word() & upper_word_integral_mask(above_point), 0);
+    return double_bits::from_words(bits.upper_word(), bits.lower_word() & lower_word_integral_mask(above_point));
+}
+
+// With 32-bit words, a 64-bit shift by a variable count is a sequence of
+// instructions, so the fraction is cleared word by word; and a branch costs
+// less than masking both words of two results. Floating-point registers are
+// reached through memory: the subtraction reads the integral part back from
+// *iptr, and the positive zero is built in the stack, since a zero that the
+// compiler can see it may load through a base register that every path then
+// pays to set up.
+inline double split_with_32_bit_words(double value, double *iptr) noexcept
+{
+    const double_bits bits(value);
+    const std::uint32_t exponent = bits.exponent();
+
+    const std::uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
+    if (above_point < double_bits::fraction_width) [[likely]] {
+        // 1 <= |value| < 2^52; with no fraction bit below the point it is
+        // integral, as in the last case.
+        if (has_fraction_below_point(bits, above_point)) [[likely]] {
+            truncated(bits, above_point).store(iptr);
+            // Exact and not zero, so it has the sign of value in every rounding mode.
+            return value - *static_cast<volatile double *>(iptr);
+        }
+    } else if (exponent < double_bits::exponent_bias) {
+        // |value| < 1, zeros and subnormals included.
+        bits.signed_zero().store(iptr);
+        return value;
+    } else if (exponent == double_bits::infinite_or_nan) [[unlikely]] {
+        volatile std::uint32_t zero_word = 0;
+        const std::uint32_t zero = zero_word;
+        return split_infinite_or_nan(bits, iptr, double_bits::from_words(zero, zero).value());
+    }
+
+    // Integral: |value| >= 2^52, or no fraction bit below the point.
+    bits.store(iptr);
+    return bits.signed_zero().value();
+}
+
+}  // namespace compat_modf
+
+#endif
