@@ -26,6 +26,18 @@ public:
         return double_bits(std::uint64_t{upper} << 32 | lower);
     }
 
+    // The pattern of a value in memory, read with integer loads. A double
+    // argument that arrives in memory (as on i386) is then never copied
+    // through a floating-point register, which there would quiet a signaling
+    // NaN and could trap on a subnormal.
+    static double_bits in_memory(const double &value) noexcept
+    {
+        using aliasing_word [[gnu::may_alias]] = std::uint32_t;
+        const auto *words = reinterpret_cast<const aliasing_word *>(&value);
+        constexpr bool upper_first = std::endian::native == std::endian::big;
+        return from_words(words[upper_first ? 0 : 1], words[upper_first ? 1 : 0]);
+    }
+
     constexpr std::uint32_t sign() const noexcept { return upper_word() >> 31; }
     constexpr std::uint32_t exponent() const noexcept { return upper_word() << 1 >> 21; }
     constexpr std::uint32_t fraction_high() const noexcept { return upper_word() & 0xfffff; }

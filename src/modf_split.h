@@ -8,6 +8,33 @@
 
 namespace compat_modf {
 
+// The i386 ABI passes a double argument in memory and returns a double on the
+// x87 stack, and a copy of the argument through an x87 register would quiet a
+// signaling NaN. There the argument's pattern is read from its place in memory
+// with integer loads, and the argument is used as a double only where it is
+// finite, rebuilt from the pattern; elsewhere it stays in its register.
+#if defined(__i386__)
+inline constexpr bool argument_only_in_memory = true;
+#else
+inline constexpr bool argument_only_in_memory = false;
+#endif
+
+inline double_bits bits_of_argument(const double &value) noexcept
+{
+    if constexpr (argument_only_in_memory)
+        return double_bits::in_memory(value);
+    else
+        return double_bits(value);
+}
+
+inline double finite_argument(double value, double_bits bits) noexcept
+{
+    if constexpr (argument_only_in_memory)
+        return bits.value();
+    else
+        return value;
+}
+
 // Infinity or NaN: the argument is stored bit for bit and +0 / value returned.
 // The divisor is read back from *iptr, so the division cannot run before the
 // store and *iptr holds the argument when an invalid trap fires.
@@ -23,7 +50,7 @@ inline double split_infinite_or_nan(double_bits bits, double *iptr, double posit
 // magnitudes would mispredict.
 inline double split_with_64_bit_words(double value, double *iptr) noexcept
 {
-    const double_bits bits(value);
+    const double_bits bits = bits_of_argument(value);
     const std::uint32_t exponent = bits.exponent();
 
     // 1 <= |value| < 2^52: 1 to 52 fraction bits lie below the binary point.
@@ -35,7 +62,7 @@ inline double split_with_64_bit_words(double value, double *iptr) noexcept
         if (integral == bits) [[unlikely]]  // no fraction bit was set
             return bits.signed_zero().value();
         // Exact and not zero, so it has the sign of value in every rounding mode.
-        return value - integral.value();
+        return finite_argument(value, bits) - integral.value();
     }
 
     if (exponent == double_bits::infinite_or_nan) [[unlikely]]
@@ -88,7 +115,7 @@ inline double_bits truncated(double_bits bits, std::uint32_t above_point) noexce
 // pays to set up.
 inline double split_with_32_bit_words(double value, double *iptr) noexcept
 {
-    const double_bits bits(value);
+    const double_bits bits = bits_of_argument(value);
     const std::uint32_t exponent = bits.exponent();
 
     const std::uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
@@ -98,12 +125,12 @@ inline double split_with_32_bit_words(double value, double *iptr) noexcept
         if (has_fraction_below_point(bits, above_point)) [[likely]] {
             truncated(bits, above_point).store(iptr);
             // Exact and not zero, so it has the sign of value in every rounding mode.
-            return value - *static_cast<volatile double *>(iptr);
+            return finite_argument(value, bits) - *static_cast<volatile double *>(iptr);
         }
     } else if (exponent < double_bits::exponent_bias) {
         // |value| < 1, zeros and subnormals included.
         bits.signed_zero().store(iptr);
-        return value;
+        return finite_argument(value, bits);
     } else if (exponent == double_bits::infinite_or_nan) [[unlikely]] {
         volatile std::uint32_t zero_word = 0;
         const std::uint32_t zero = zero_word;

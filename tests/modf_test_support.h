@@ -11,6 +11,7 @@
 #include <cfenv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -54,12 +55,34 @@ struct split {
     friend bool operator==(const split &, const split &) = default;
 };
 
-inline split call(modf_function function, std::uint64_t argument, std::uint64_t prior_integral = 0)
+#if defined(__i386__)
+// The i386 ABI passes a double argument in memory as its 8 bytes, just as it
+// passes a 64-bit integer. A double that the test builds could be copied
+// through an x87 register on its way there, which quiets a signaling NaN, so
+// the pattern is passed as the integer.
+using pattern_call = double (*)(std::uint64_t, double *);
+inline double call_with_pattern(modf_function function, std::uint64_t argument, double *iptr)
+{
+    const pattern_call volatile opaque = reinterpret_cast<pattern_call>(reinterpret_cast<void (*)()>(function));
+    return opaque(argument, iptr);
+}
+#else
+inline double call_with_pattern(modf_function function, std::uint64_t argument, double *iptr)
 {
     const modf_function volatile opaque = function;
-    double integral = from_bits(prior_integral);
-    const double fractional = opaque(from_bits(argument), &integral);
-    return {bits(integral), bits(fractional)};
+    return opaque(from_bits(argument), iptr);
+}
+#endif
+
+// The parts are read from memory as integers, never loaded as doubles.
+inline split call(modf_function function, std::uint64_t argument, std::uint64_t prior_integral = 0)
+{
+    double integral;
+    std::memcpy(&integral, &prior_integral, sizeof integral);
+    const double fractional = call_with_pattern(function, argument, &integral);
+    std::uint64_t integral_bits;
+    std::memcpy(&integral_bits, &integral, sizeof integral_bits);
+    return {integral_bits, bits(fractional)};
 }
 
 inline split call_modf(std::uint64_t argument, std::uint64_t prior_integral = 0)

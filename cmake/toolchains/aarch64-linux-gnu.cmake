@@ -1,0 +1,5 @@
+# 64-bit little-endian Arm; programs run under qemu-aarch64.
+set(COMPAT_MODF_TRIPLET aarch64-linux-gnu)
+set(COMPAT_MODF_PROCESSOR aarch64)
+set(COMPAT_MODF_QEMU qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

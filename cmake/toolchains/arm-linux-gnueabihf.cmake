@@ -1,0 +1,5 @@
+# 32-bit little-endian Arm with VFP, hard-float ABI; programs run under qemu-arm.
+set(COMPAT_MODF_TRIPLET arm-linux-gnueabihf)
+set(COMPAT_MODF_PROCESSOR arm)
+set(COMPAT_MODF_QEMU qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

@@ -1,0 +1,27 @@
+# What every cross toolchain of the project has in common: Debian's cross
+# compiler g++-<triplet>, its C library under /usr/<triplet>, and the
+# qemu-user emulator that runs the target's programs, so that ctest runs the
+# suite there. The toolchain file of each target sets COMPAT_MODF_TRIPLET,
+# COMPAT_MODF_PROCESSOR and COMPAT_MODF_QEMU (empty where programs run natively)
+# and includes this file.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${COMPAT_MODF_PROCESSOR})
+
+set(CMAKE_C_COMPILER ${COMPAT_MODF_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${COMPAT_MODF_TRIPLET}-g++)
+
+set(COMPAT_MODF_TARGET_SYSROOT /usr/${COMPAT_MODF_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH ${COMPAT_MODF_TARGET_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+if(COMPAT_MODF_QEMU)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${COMPAT_MODF_QEMU} -L ${COMPAT_MODF_TARGET_SYSROOT})
+else()
+    # Run natively, with the cross C library's own loader and libraries: the
+    # programs need nothing of the host's.
+    set(CMAKE_EXE_LINKER_FLAGS_INIT
+        "-Wl,--dynamic-linker=${COMPAT_MODF_TARGET_SYSROOT}/lib/${COMPAT_MODF_LOADER} -Wl,-rpath,${COMPAT_MODF_TARGET_SYSROOT}/lib")
+endif()
