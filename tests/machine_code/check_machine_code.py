@@ -2,8 +2,11 @@
 """Checks a function's machine code, as objdump disassembles it, for the
 routine's promises: it calls nothing, has no cycle in its control flow, and
 performs no floating-point operation but at most one subtraction and at most
-one division, never more than one of them on any path. For x86-64 and 32-bit
-PowerPC objects. Exits 1 and says what is broken otherwise."""
+one division, never more than one of them on any path. For x86-64, i386,
+PowerPC, AArch64, 32-bit Arm, RISC-V and IBM Z objects. Moves, loads, stores
+and sign operations of floating-point registers are not operations; every
+instruction that computes with or compares floating-point values is. Exits 1
+and says what is broken otherwise."""
 
 import argparse
 import re
@@ -35,8 +38,9 @@ def disassemble(objdump, path, function):
     file_format = re.search(r"file format (\S+)", text).group(1)
     instructions, inside = [], False
     for line in text.splitlines():
-        if re.match(r"^[0-9a-f]+ <.*>:$", line):
-            inside = line.endswith(f"<{function}>:")
+        if m := re.match(r"^[0-9a-f]+ <(.*)>:$", line):
+            if not m.group(1).startswith(".L"):  # local labels, as RISC-V objects keep them, are no new function
+                inside = m.group(1) == function
             continue
         if not inside:
             continue
@@ -64,15 +68,23 @@ class X86:
     FLOATING_POINT = [
         r"v?(add|sub|mul|div|sqrt|min|max|rcp|rsqrt|round|hadd|hsub|addsub|dp)[sp][sd]",
         r"vf(n?m(add|sub)|maddsub|msubadd)\w*", r"v?u?comis[sd]", r"v?cmp\w*[sp][sd]", r"v?cvt\w*",
-        r"f\w+",  # x87
+        # x87 arithmetic, comparisons and conversions; its loads, stores,
+        # exchanges, constants and sign operations are moves
+        r"fi?(add|sub|subr|mul|div|divr)[pslq]?", r"f(sqrt|prem1?|rndint|scale|xtract|tst|sin|cos|sincos|ptan|patan)",
+        r"f(2xm1|yl2x|yl2xp1)", r"fu?comi?p{0,2}[sl]?", r"ficomp?[sl]?", r"fistt?p?[slq]?",
     ]
+    SUBTRACTION = re.compile(r"v?subsd|fi?subr?[pslq]?")
+    DIVISION = re.compile(r"v?divsd|fi?divr?[pslq]?")
 
     def floating_point(self, i):
         return any(re.fullmatch(p, i.mnemonic) for p in self.FLOATING_POINT)
 
     def kind(self, i):
-        return {"subsd": "subtraction", "vsubsd": "subtraction", "divsd": "division", "vdivsd": "division"}.get(
-            i.mnemonic)
+        if self.SUBTRACTION.fullmatch(i.mnemonic):
+            return "subtraction"
+        if self.DIVISION.fullmatch(i.mnemonic):
+            return "division"
+        return None
 
     def problem(self, i):
         if i.mnemonic.startswith(("call", "lcall")):
@@ -144,6 +156,159 @@ class PowerPC:
         return [next_address]
 
 
+class AArch64:
+    FLOATING_POINT = re.compile(r"f(add|sub|mul|div|sqrt|n?madd|n?msub|nmul|max|min|maxnm|minnm|abd|recpe|rsqrte"
+                                r"|rint\w|cvt\w*|cmpe?|ccmpe?)|[su]cvtf")
+    CONDITIONAL = re.compile(r"b\.\w+|cbn?z|tbn?z")
+
+    def floating_point(self, i):
+        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic))
+
+    def kind(self, i):
+        return {"fsub": "subtraction", "fdiv": "division"}.get(i.mnemonic)
+
+    def problem(self, i):
+        if i.mnemonic in ("bl", "blr"):
+            return "call"
+        if i.mnemonic == "br":
+            return "indirect branch"
+        if (i.mnemonic == "b" or self.CONDITIONAL.fullmatch(i.mnemonic)) and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        if i.mnemonic == "ret":
+            return []
+        if i.mnemonic == "b":
+            return [branch_target(i)]
+        if self.CONDITIONAL.fullmatch(i.mnemonic):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class Arm:
+    """A32 and T32 (Thumb-2), as GCC emits for armhf."""
+    CONDITIONS = "eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le"
+    FLOATING_POINT = re.compile(r"v(add|sub|mul|div|sqrt|n?mla|n?mls|nmul|fn?m[as]|cmpe?|cvt\w*|rint\w|max\w*|min\w*)"
+                                rf"({CONDITIONS})?\.f(32|64)(\.\w+)?")
+
+    def __init__(self, instructions):
+        for i in instructions:
+            i.mnemonic = re.sub(r"\.[nw]$", "", i.mnemonic)
+
+    def floating_point(self, i):
+        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic))
+
+    def kind(self, i):
+        m = re.fullmatch(rf"v(sub|div)({self.CONDITIONS})?\.f64", i.mnemonic)
+        return {"sub": "subtraction", "div": "division"}[m.group(1)] if m else None
+
+    def condition(self, i, base):
+        m = re.fullmatch(rf"{base}({self.CONDITIONS}|al)?", i.mnemonic)
+        return None if m is None else (m.group(1) or "al")
+
+    def returns(self, i):
+        """None, or whether the return is taken only on a condition."""
+        for base in ("bx", "pop", "ldm\w*"):
+            condition = self.condition(i, base)
+            if condition and (base != "bx" and re.search(r"\bpc\b", i.operands) or i.operands == "lr"):
+                return condition != "al"
+        return None
+
+    def problem(self, i):
+        if self.condition(i, "blx?") is not None and i.mnemonic not in ("bls", "blt", "ble"):
+            return "call"
+        if self.returns(i) is None and (self.condition(i, "bx") or re.search(r"\bpc\b", i.operands.split(",")[0])):
+            return "indirect branch"
+        if (self.condition(i, "b") or i.mnemonic in ("cbz", "cbnz")) and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        conditional_return = self.returns(i)
+        if conditional_return is not None:
+            return [next_address] if conditional_return else []
+        condition = self.condition(i, "b")
+        if condition == "al":
+            return [branch_target(i)]
+        if condition or i.mnemonic in ("cbz", "cbnz"):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class RiscV:
+    FLOATING_POINT = re.compile(r"f(add|sub|mul|div|sqrt|min|max|n?madd|n?msub|cvt\.\w+\.\w+|eq|lt|le)\.[sdq]"
+                                r"|fcvt\.\w+\.\w+")
+    BRANCH = re.compile(r"b(eq|ne|lt|ge|ltu|geu|gt|le|gtu|leu)z?")
+
+    def floating_point(self, i):
+        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic))
+
+    def kind(self, i):
+        return {"fsub.d": "subtraction", "fdiv.d": "division"}.get(i.mnemonic)
+
+    def problem(self, i):
+        m, operands = i.mnemonic, i.operands.split(",")
+        if m == "call" or (m in ("jal", "jalr") and (len(operands) == 1 or operands[0] != "zero")):
+            return "call"
+        if m == "tail" or (m == "jr" and i.operands != "ra"):
+            return "indirect branch" if m == "jr" else "jump out of the function"
+        if (m == "j" or self.BRANCH.fullmatch(m)) and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        m = i.mnemonic
+        if m == "ret" or (m == "jr" and i.operands == "ra"):
+            return []
+        if m == "j" or m == "jal":
+            return [branch_target(i)]
+        if self.BRANCH.fullmatch(m):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class IbmZ:
+    FLOATING_POINT = re.compile(r"(a|s|m|d|sq|ma|ms|c|k|fi|lt|le|ld|ce|cd|cf|cg|cx)[deg]?[xdeg]?b(r|ra)?"
+                                r"|c[dex][fg]br|c[fg][dex]br")
+    CALLS = re.compile(r"bras?l?|basr?")
+
+    def floating_point(self, i):
+        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic)) and "%f" in i.operands
+
+    def kind(self, i):
+        return {"sdbr": "subtraction", "sdb": "subtraction", "ddbr": "division", "ddb": "division"}.get(i.mnemonic)
+
+    @staticmethod
+    def register_branch(i):
+        """The register of a branch to an address in a register (br, bner, bcr 15, ...), else None."""
+        m = re.fullmatch(r"b\w*r", i.mnemonic)
+        if not m or i.mnemonic in ("basr", "bctr", "bctgr"):
+            return None
+        return i.operands.split(",")[-1]
+
+    def problem(self, i):
+        if self.CALLS.fullmatch(i.mnemonic):
+            return "call"
+        register = self.register_branch(i)
+        if register is not None and register != "%r14":
+            return "indirect branch"
+        if branch_target(i) is not None and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        register = self.register_branch(i)
+        if register is not None:  # a return, perhaps conditionally
+            return [] if i.mnemonic == "br" or i.operands.startswith("15,") else [next_address]
+        target = branch_target(i)
+        if target is None or i.mnemonic in ("larl", "lrl", "lgrl", "exrl"):
+            return [next_address]
+        if i.mnemonic in ("j", "jg") or i.operands.startswith("15,"):
+            return [target]
+        return [target, next_address]
+
+
 def check(instructions, isa):
     errors, problems = [], {}
     by_address = {i.address: n for n, i in enumerate(instructions)}
@@ -202,10 +367,18 @@ def main():
     args = parser.parse_args()
 
     instructions, file_format = disassemble(args.objdump, args.object, args.function)
-    if "x86-64" in file_format:
+    if "x86-64" in file_format or "i386" in file_format:
         isa = X86()
     elif "powerpc" in file_format:
         isa = PowerPC(instructions, little_endian=file_format.endswith("le"))
+    elif "aarch64" in file_format:
+        isa = AArch64()
+    elif "littlearm" in file_format or "bigarm" in file_format:
+        isa = Arm(instructions)
+    elif "riscv" in file_format:
+        isa = RiscV()
+    elif "s390" in file_format:
+        isa = IbmZ()
     else:
         sys.exit(f"no rules for {file_format}")
 
