@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace modf_test {
 
 inline std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
@@ -113,6 +117,55 @@ public:
     ~scoped_rounding() { std::fesetround(FE_TONEAREST); }
     scoped_rounding(const scoped_rounding &) = delete;
     scoped_rounding &operator=(const scoped_rounding &) = delete;
+};
+
+// Flush-to-zero, where the processor has such a mode: MXCSR's FTZ with DAZ on
+// x86, FPCR.FZ on AArch64, FPSCR.FZ on 32-bit Arm. Programs set it for speed.
+#if defined(__SSE2__)
+inline constexpr bool has_flush_to_zero = true;
+inline void set_flush_to_zero(bool on)
+{
+    _mm_setcsr(on ? _mm_getcsr() | 0x8040 : _mm_getcsr() & ~0x8040u);
+}
+#elif defined(__aarch64__)
+inline constexpr bool has_flush_to_zero = true;
+inline void set_flush_to_zero(bool on)
+{
+    std::uint64_t fpcr;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    fpcr = on ? fpcr | std::uint64_t{1} << 24 : fpcr & ~(std::uint64_t{1} << 24);
+    __asm__ volatile("msr fpcr, %0" : : "r"(fpcr) : "memory");
+}
+#elif defined(__arm__) && defined(__ARM_FP)
+inline constexpr bool has_flush_to_zero = true;
+inline void set_flush_to_zero(bool on)
+{
+    std::uint32_t fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    fpscr = on ? fpscr | std::uint32_t{1} << 24 : fpscr & ~(std::uint32_t{1} << 24);
+    __asm__ volatile("vmsr fpscr, %0" : : "r"(fpscr) : "memory");
+}
+#else
+inline constexpr bool has_flush_to_zero = false;
+inline void set_flush_to_zero(bool) {}
+#endif
+
+// True if the mode is in force: the product of the smallest normal number
+// and 0.5 is then flushed to zero.
+inline bool flushes_to_zero()
+{
+    volatile double smallest_normal = 0x1p-1022;
+    volatile double half = 0.5;
+    const double product = smallest_normal * half;
+    return product == 0;
+}
+
+class scoped_flush_to_zero {
+public:
+    scoped_flush_to_zero() { set_flush_to_zero(true); }
+    ~scoped_flush_to_zero() { set_flush_to_zero(false); }
+    scoped_flush_to_zero(const scoped_flush_to_zero &) = delete;
+    scoped_flush_to_zero &operator=(const scoped_flush_to_zero &) = delete;
 };
 
 inline std::string hex(std::uint64_t pattern)

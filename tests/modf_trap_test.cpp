@@ -1,5 +1,6 @@
-// With the invalid-operation trap enabled, a signaling NaN argument must be
-// stored through the pointer before the trap fires.
+// Floating-point traps: with the invalid-operation trap enabled, a signaling
+// NaN argument is stored through the pointer before the trap fires; with every
+// trap enabled, no other argument traps inside modf.
 #include "modf_test_support.h"
 
 #include <csetjmp>
@@ -18,29 +19,44 @@ sigjmp_buf trap_return;
 extern "C" void return_from_trap(int) { siglongjmp(trap_return, 1); }
 
 #if defined(__powerpc__)
-// Sets the invalid-operation enable bit of the FPSCR directly: glibc's
-// feenableexcept reads the FPSCR with mffsl, which processors before
-// ISA 3.0 run as mffs but qemu-ppc rejects as an illegal instruction. The
-// kernel delivers the trap only in a floating-point exception mode.
-bool enable_invalid_trap()
+// Sets the enable bits of the FPSCR directly (VE, OE, UE, ZE and XE are its
+// bits 24 to 28): glibc's feenableexcept reads the FPSCR with mffsl, which
+// processors before ISA 3.0 run as mffs but qemu-ppc rejects as an illegal
+// instruction. The kernel delivers a trap only in a floating-point exception mode.
+bool enable_traps(int exceptions)
 {
-    prctl(PR_SET_FPEXC, PR_FP_EXC_PRECISE, 0, 0, 0);  // qemu-ppc traps without it and refuses it
-    __asm__ volatile("mtfsb1 24" ::: "memory");
+    prctl(PR_SET_FPEXC, PR_FP_EXC_PRECISE, 0, 0, 0);
+    if (exceptions & FE_INVALID) __asm__ volatile("mtfsb1 24" ::: "memory");
+    if (exceptions & FE_OVERFLOW) __asm__ volatile("mtfsb1 25" ::: "memory");
+    if (exceptions & FE_UNDERFLOW) __asm__ volatile("mtfsb1 26" ::: "memory");
+    if (exceptions & FE_DIVBYZERO) __asm__ volatile("mtfsb1 27" ::: "memory");
+    if (exceptions & FE_INEXACT) __asm__ volatile("mtfsb1 28" ::: "memory");
     return true;
 }
 void disable_traps()
 {
-    __asm__ volatile("mtfsb0 24" ::: "memory");
+    __asm__ volatile("mtfsb0 24\n\tmtfsb0 25\n\tmtfsb0 26\n\tmtfsb0 27\n\tmtfsb0 28" ::: "memory");
     prctl(PR_SET_FPEXC, PR_FP_EXC_DISABLED, 0, 0, 0);
 }
 #else
-bool enable_invalid_trap() { return feenableexcept(FE_INVALID) != -1; }
+bool enable_traps(int exceptions) { return feenableexcept(exceptions) != -1; }
 void disable_traps() { fedisableexcept(FE_ALL_EXCEPT); }
 #endif
 
-// Runs operation with the invalid trap enabled; true if the trap fired.
+constexpr const char *processor =
+#if defined(__aarch64__)
+    "AArch64";
+#elif defined(__arm__)
+    "32-bit Arm";
+#elif defined(__riscv)
+    "RISC-V";
+#else
+    "this processor";
+#endif
+
+// Runs operation with the given traps enabled; true if a trap fired.
 template <typename Operation>
-bool traps_invalid(Operation operation)
+bool traps(int exceptions, Operation operation)
 {
     struct sigaction action {};
     struct sigaction previous {};
@@ -51,7 +67,7 @@ bool traps_invalid(Operation operation)
     volatile bool trapped = false;
     std::feclearexcept(FE_ALL_EXCEPT);
     if (sigsetjmp(trap_return, 1) == 0) {
-        if (enable_invalid_trap()) operation();
+        if (enable_traps(exceptions)) operation();
     } else {
         trapped = true;
     }
@@ -61,25 +77,59 @@ bool traps_invalid(Operation operation)
     return trapped;
 }
 
+// Skips the test where an invalid operation of the test's own does not trap.
+#define SKIP_WITHOUT_TRAPS()                                                                             \
+    do {                                                                                                 \
+        volatile double zero = 0.0;                                                                      \
+        volatile double quotient = 1.0;                                                                  \
+        if (!traps(FE_INVALID, [&] { quotient = zero / zero; }))                                         \
+            GTEST_SKIP() << processor << " does not deliver floating-point traps: it only raises flags"; \
+    } while (0)
+
 constexpr std::uint64_t signaling_nan = 0x7ff4000000000001;
 constexpr std::uint64_t untouched = 0x4045000000000000;  // 42.0
 
-// Lives in memory that the trap handler's jump cannot roll back.
+// Live in memory that the trap handler's jump cannot roll back.
 double integral_part;
+std::uint64_t stored[32];
 
 TEST(modf_trap, argument_is_stored_before_the_invalid_trap_fires)
 {
-    volatile double zero = 0.0;
-    volatile double quotient = 1.0;
-    if (!traps_invalid([&] { quotient = zero / zero; })) {
-        GTEST_SKIP() << "this platform does not deliver floating-point traps to the program";
-    }
-
+    SKIP_WITHOUT_TRAPS();
     integral_part = from_bits(untouched);
-    const bool trapped = traps_invalid([] { modf_under_test(from_bits(signaling_nan), &integral_part); });
+    const bool trapped = traps(FE_INVALID, [] { call_with_pattern(modf_under_test, signaling_nan, &integral_part); });
 
     EXPECT_TRUE(trapped) << "modf did not raise invalid for a signaling NaN";
     EXPECT_EQ(hex(bits(integral_part)), hex(signaling_nan));
+}
+
+// Finite, infinite and quiet-NaN arguments, subnormals included, raise
+// nothing, so with every trap enabled none of them traps. The results are
+// not read while the traps are enabled: where a double is returned on the x87
+// stack, the caller's own store of a subnormal result would trap.
+TEST(modf_trap, nothing_but_a_signaling_nan_traps_with_every_trap_enabled)
+{
+    SKIP_WITHOUT_TRAPS();
+    constexpr std::uint64_t arguments[] = {
+        0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x800fffffffffffff,  // zeros, subnormals
+        0x3fefffffffffffff, 0xbfe0000000000000, 0x3ff0000000000001, 0xc00e000000000000,  // below one, both parts
+        0x4130000080000000, 0x4008000000000000, 0xc32fffffffffffff, 0x4330000000000000,
+        0xffefffffffffffff, 0x7ff0000000000000, 0xfff0000000000000, 0x7ff8000000000000,  // integral, inf, NaN
+        0xfff8000000000001,
+    };
+    static_assert(std::size(arguments) <= std::size(stored));
+    static std::size_t completed;
+    completed = 0;
+    const bool trapped = traps(FE_ALL_EXCEPT, [&] {
+        for (const std::uint64_t argument : arguments) {
+            double integral;
+            (void)call_with_pattern(modf_under_test, argument, &integral);
+            std::memcpy(&stored[completed++], &integral, sizeof integral);
+        }
+    });
+    ASSERT_FALSE(trapped) << "trapped on " << hex(arguments[completed]);
+    for (std::size_t n = 0; n < std::size(arguments); ++n)
+        EXPECT_EQ(hex(stored[n]), hex(call_modf(arguments[n]).integral)) << hex(arguments[n]);
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 // by hand as bit patterns, in every rounding mode: no result may depend on it.
 #include "modf_test_support.h"
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
-
 namespace modf_test {
 namespace {
 
@@ -71,22 +67,22 @@ TEST_P(modf_values, match_hand_worked_bit_patterns)
     }
 }
 
-#if defined(__SSE2__)
-// Programs may set flush-to-zero and denormals-are-zero for speed; subnormal
-// arguments are still returned bit for bit and no other result changes.
-TEST(modf_values, unchanged_with_flush_to_zero_and_denormals_are_zero)
+// With flush-to-zero set, subnormal arguments are still returned bit for bit
+// and no other result changes.
+TEST(modf_values, unchanged_with_flush_to_zero)
 {
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved | 0x8040);  // FTZ | DAZ
-    for (const value_case &c : value_cases) {
-        SCOPED_TRACE(c.what);
-        const split result = call_modf(c.argument);
-        EXPECT_EQ(hex(result.integral), hex(c.integral));
-        EXPECT_EQ(hex(result.fractional), hex(c.fractional));
+    if (!has_flush_to_zero) GTEST_SKIP() << "this processor has no flush-to-zero mode";
+    const scoped_flush_to_zero flushing;
+    ASSERT_TRUE(flushes_to_zero());
+    for (const routine &r : all_routines) {
+        for (const value_case &c : value_cases) {
+            SCOPED_TRACE(std::string(r.name) + ": " + c.what);
+            const split result = call(r.function, c.argument);
+            EXPECT_EQ(hex(result.integral), hex(c.integral));
+            EXPECT_EQ(hex(result.fractional), hex(c.fractional));
+        }
     }
-    _mm_setcsr(saved);
 }
-#endif
 
 // A NaN is stored bit for bit, quiet or signaling, and a quiet NaN is returned.
 TEST_P(modf_values, nan_is_stored_unchanged_and_a_quiet_nan_returned)

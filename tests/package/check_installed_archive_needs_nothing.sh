@@ -1,0 +1,17 @@
+#!/bin/sh
+# The installed static library leaves no symbol undefined: modf needs nothing
+# of the C library, the compiler's support library or the C++ run-time. The
+# linker's own _GLOBAL_OFFSET_TABLE_, which position-independent code on some
+# processors names, is not a dependency.
+# Usage: check_installed_archive_needs_nothing.sh BUILD_DIR NM
+set -eu
+build_dir=$1 nm=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build_dir" --prefix "$work" >/dev/null
+archive=$(find "$work" -name 'libcompat_modf.a')
+[ -n "$archive" ] || { echo "no libcompat_modf.a installed"; exit 1; }
+undefined=$("$nm" -u "$archive" | awk 'NF == 2 && $2 != "_GLOBAL_OFFSET_TABLE_" {print $2}')
+[ -z "$undefined" ] || { echo "$archive needs: $undefined"; exit 1; }
+echo "$archive: no undefined symbol"
