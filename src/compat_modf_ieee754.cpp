@@ -1,9 +1,8 @@
 #include "compat_modf.h"
 #include "modf_split.h"
 
-// The cases are tested in the order that is fastest for common inputs, values
-// with both parts first; an infinity or NaN is told apart before anything
-// takes its value for integral.
+// The one place where the processor's word size, which its pointers have,
+// chooses between the two formulations of the split.
 extern "C" double modf(double value, double *iptr) noexcept
 {
     if constexpr (sizeof(void *) >= 8)

@@ -39,7 +39,7 @@ public:
     }
 
     constexpr std::uint32_t sign() const noexcept { return upper_word() >> 31; }
-    constexpr std::uint32_t exponent() const noexcept { return upper_word() << 1 >> 21; }
+    constexpr std::uint32_t exponent() const noexcept { return static_cast<std::uint32_t>(pattern_ >> 52) & 0x7ff; }
     constexpr std::uint32_t fraction_high() const noexcept { return upper_word() & 0xfffff; }
     constexpr std::uint32_t fraction_low() const noexcept { return lower_word(); }
 

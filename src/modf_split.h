@@ -1,6 +1,9 @@
 // The split of modf in two formulations that give the same bits: one for
 // processors with 64-bit words and one for processors with 32-bit words. modf
-// picks one by the word size; the tests run both everywhere.
+// picks one by the word size; the tests run both everywhere. Both test the
+// cases in the order that is fastest for common inputs, values with both parts
+// first; an infinity or NaN is told apart before anything takes its value for
+// integral.
 #ifndef COMPAT_MODF_SPLIT_H
 #define COMPAT_MODF_SPLIT_H
 
@@ -9,10 +12,13 @@
 namespace compat_modf {
 
 // The i386 ABI passes a double argument in memory and returns a double on the
-// x87 stack, and a copy of the argument through an x87 register would quiet a
-// signaling NaN. There the argument's pattern is read from its place in memory
-// with integer loads, and the argument is used as a double only where it is
-// finite, rebuilt from the pattern; elsewhere it stays in its register.
+// x87 stack. A copy of the argument through an x87 register would quiet a
+// signaling NaN, and a store of a subnormal from one traps with underflow
+// enabled. There the argument's pattern is read from its place in memory with
+// integer loads, and the argument is used as a double only where it is
+// finite, rebuilt from the pattern; elsewhere it stays in its register. What
+// the compiler then emits is held to this by the machine-code check (no x87
+// store before an operation) and by the trap tests.
 #if defined(__i386__)
 inline constexpr bool argument_only_in_memory = true;
 #else

@@ -73,6 +73,7 @@ class X86:
         r"fi?(add|sub|subr|mul|div|divr)[pslq]?", r"f(sqrt|prem1?|rndint|scale|xtract|tst|sin|cos|sincos|ptan|patan)",
         r"f(2xm1|yl2x|yl2xp1)", r"fu?comi?p{0,2}[sl]?", r"ficomp?[sl]?", r"fistt?p?[slq]?",
     ]
+    X87_STORE = re.compile(r"fstp?[slt]?")
     SUBTRACTION = re.compile(r"v?subsd|fi?subr?[pslq]?")
     DIVISION = re.compile(r"v?divsd|fi?divr?[pslq]?")
 
@@ -85,6 +86,11 @@ class X86:
         if self.DIVISION.fullmatch(i.mnemonic):
             return "division"
         return None
+
+    def stores_unchanged_value(self, i):
+        """An x87 store to memory: of a value only loaded, it would trap on a
+        subnormal with underflow enabled (and the load has quieted a signaling NaN)."""
+        return bool(self.X87_STORE.fullmatch(i.mnemonic)) and "(" in i.operands
 
     def problem(self, i):
         if i.mnemonic.startswith(("call", "lcall")):
@@ -356,6 +362,23 @@ def check(instructions, isa):
     visit(0)
     if heaviest[0] > 1:
         errors.append(f"a path through the function performs {heaviest[0]} floating-point operations")
+
+    # x87: no store of a floating-point register before the path has done its
+    # subtraction or division, whose results are never subnormal or signaling.
+    if hasattr(isa, "stores_unchanged_value"):
+        unchanged, pending = set(), [0]
+        while pending:
+            n = pending.pop()
+            if n in unchanged:
+                continue
+            unchanged.add(n)
+            i = instructions[n]
+            if isa.stores_unchanged_value(i):
+                errors.append(f"x87 store of a value no operation produced: {i}")
+            if isa.floating_point(i) or i.address in problems:
+                continue
+            next_address = instructions[n + 1].address if n + 1 < len(instructions) else None
+            pending += [by_address[t] for t in isa.successors(i, next_address) if t in by_address]
     return errors, operations
 
 
