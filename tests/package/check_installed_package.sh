@@ -3,7 +3,8 @@
 # builds the example against it as a C-only CMake project (find_package) and
 # with a plain C compiler line (pkg-config), after moving the install.
 # Usage: check_installed_package.sh BUILD_DIR SOURCE_DIR C_COMPILER [TOOLCHAIN_FILE [EMULATOR...]]
-# A cross build gives its toolchain file and the emulator that runs its programs.
+# A cross build gives its toolchain file and the emulator that runs its programs,
+# and COMPAT_MODF_LINK_FLAGS the link options its toolchain gives programs.
 set -eu
 build_dir=$1 source_dir=$2 cc=$3 toolchain=${4:-}
 shift $(($# < 4 ? $# : 4))
@@ -31,8 +32,8 @@ echo "find_package: ok"
 mv "$work/prefix" "$work/moved"
 pc_dir=$(dirname "$(find "$work/moved" -name compat_modf.pc)")
 lib_dir=$(dirname "$pc_dir")
-# shellcheck disable=SC2046
+# shellcheck disable=SC2046,SC2086
 "$cc" -o "$work/modf_show_pc" "$source_dir/examples/modf_show.c" \
-    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs compat_modf)
+    $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs compat_modf) ${COMPAT_MODF_LINK_FLAGS:-}
 LD_LIBRARY_PATH="$lib_dir" expect_split "$@" "$work/modf_show_pc"
 echo "pkg-config after moving the install: ok"
