@@ -116,9 +116,9 @@ inline double_bits truncated(double_bits bits, std::uint32_t above_point) noexce
 // instructions, so the fraction is cleared word by word; and a branch costs
 // less than masking both words of two results. Floating-point registers are
 // reached through memory: the subtraction reads the integral part back from
-// *iptr, and the positive zero is built in the stack, since a zero that the
-// compiler can see it may load through a base register that every path then
-// pays to set up.
+// *iptr, and the positive zero is built in the stack: a zero constant that
+// the compiler can see, it loads through a base register that every path
+// then pays to set up.
 inline double split_with_32_bit_words(double value, double *iptr) noexcept
 {
     const double_bits bits = bits_of_argument(value);
