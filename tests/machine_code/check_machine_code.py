@@ -162,16 +162,24 @@ class PowerPC:
         return [next_address]
 
 
-class AArch64:
-    FLOATING_POINT = re.compile(r"f(add|sub|mul|div|sqrt|n?madd|n?msub|nmul|max|min|maxnm|minnm|abd|recpe|rsqrte"
-                                r"|rint\w|cvt\w*|cmpe?|ccmpe?)|[su]cvtf")
-    CONDITIONAL = re.compile(r"b\.\w+|cbn?z|tbn?z")
+class MnemonicRules:
+    """An ISA whose floating-point operations are told by one mnemonic
+    pattern, and their kinds by a table of mnemonics."""
+    FLOATING_POINT = re.compile(r"(?!)")
+    KINDS = {}
 
     def floating_point(self, i):
         return bool(self.FLOATING_POINT.fullmatch(i.mnemonic))
 
     def kind(self, i):
-        return {"fsub": "subtraction", "fdiv": "division"}.get(i.mnemonic)
+        return self.KINDS.get(i.mnemonic)
+
+
+class AArch64(MnemonicRules):
+    FLOATING_POINT = re.compile(r"f(add|sub|mul|div|sqrt|n?madd|n?msub|nmul|max|min|maxnm|minnm|abd|recpe|rsqrte"
+                                r"|rint\w|cvt\w*|cmpe?|ccmpe?)|[su]cvtf")
+    KINDS = {"fsub": "subtraction", "fdiv": "division"}
+    CONDITIONAL = re.compile(r"b\.\w+|cbn?z|tbn?z")
 
     def problem(self, i):
         if i.mnemonic in ("bl", "blr"):
@@ -242,16 +250,11 @@ class Arm:
         return [next_address]
 
 
-class RiscV:
+class RiscV(MnemonicRules):
     FLOATING_POINT = re.compile(r"f(add|sub|mul|div|sqrt|min|max|n?madd|n?msub|cvt\.\w+\.\w+|eq|lt|le)\.[sdq]"
                                 r"|fcvt\.\w+\.\w+")
+    KINDS = {"fsub.d": "subtraction", "fdiv.d": "division"}
     BRANCH = re.compile(r"b(eq|ne|lt|ge|ltu|geu|gt|le|gtu|leu)z?")
-
-    def floating_point(self, i):
-        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic))
-
-    def kind(self, i):
-        return {"fsub.d": "subtraction", "fdiv.d": "division"}.get(i.mnemonic)
 
     def problem(self, i):
         m, operands = i.mnemonic, i.operands.split(",")
@@ -274,16 +277,14 @@ class RiscV:
         return [next_address]
 
 
-class IbmZ:
+class IbmZ(MnemonicRules):
     FLOATING_POINT = re.compile(r"(a|s|m|d|sq|ma|ms|c|k|fi|lt|le|ld|ce|cd|cf|cg|cx)[deg]?[xdeg]?b(r|ra)?"
                                 r"|c[dex][fg]br|c[fg][dex]br")
+    KINDS = {"sdbr": "subtraction", "sdb": "subtraction", "ddbr": "division", "ddb": "division"}
     CALLS = re.compile(r"bras?l?|basr?")
 
-    def floating_point(self, i):
-        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic)) and "%f" in i.operands
-
-    def kind(self, i):
-        return {"sdbr": "subtraction", "sdb": "subtraction", "ddbr": "division", "ddb": "division"}.get(i.mnemonic)
+    def floating_point(self, i):  # the same letters also name integer instructions
+        return super().floating_point(i) and "%f" in i.operands
 
     @staticmethod
     def register_branch(i):
