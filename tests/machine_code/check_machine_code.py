@@ -3,10 +3,10 @@
 routine's promises: it calls nothing, has no cycle in its control flow, and
 performs no floating-point operation but at most one subtraction and at most
 one division, never more than one of them on any path. For x86-64, i386,
-PowerPC, AArch64, 32-bit Arm, RISC-V and IBM Z objects. Moves, loads, stores
-and sign operations of floating-point registers are not operations; every
-instruction that computes with or compares floating-point values is. Exits 1
-and says what is broken otherwise."""
+PowerPC, AArch64, 32-bit Arm, RISC-V and IBM Z objects. Every instruction
+that touches a floating-point or vector register or the floating-point
+control register is an operation, but for a short list of moves, loads,
+stores and sign operations. Exits 1 and says what is broken otherwise."""
 
 import argparse
 import re
@@ -16,6 +16,7 @@ import sys
 INSTRUCTION = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(\S+)\s*(.*)$")
 RELOCATION = re.compile(r"^\s*([0-9a-f]+): (R_\S+)\s+(\S+)")
 TARGET = re.compile(r"\b([0-9a-f]+) <")
+BRANCH_TARGET = re.compile(r"\b[0-9a-f]+ <[^>]*>")
 PREFIXES = {"rep", "repz", "repe", "repnz", "repne", "bnd", "notrack", "lock", "data16", "cs", "ds"}
 
 
@@ -64,21 +65,23 @@ def branch_target(instruction):
     return int(m.group(1), 16) if m else None
 
 
-class X86:
-    FLOATING_POINT = [
-        r"v?(add|sub|mul|div|sqrt|min|max|rcp|rsqrt|round|hadd|hsub|addsub|dp)[sp][sd]",
-        r"vf(n?m(add|sub)|maddsub|msubadd)\w*", r"v?u?comis[sd]", r"v?cmp\w*[sp][sd]", r"v?cvt\w*",
-        # x87 arithmetic, comparisons and conversions; its loads, stores,
-        # exchanges, constants and sign operations are moves
-        r"fi?(add|sub|subr|mul|div|divr)[pslq]?", r"f(sqrt|prem1?|rndint|scale|xtract|tst|sin|cos|sincos|ptan|patan)",
-        r"f(2xm1|yl2x|yl2xp1)", r"fu?comi?p{0,2}[sl]?", r"ficomp?[sl]?", r"fistt?p?[slq]?",
-    ]
-    X87_STORE = re.compile(r"fstp?[slt]?")
-    SUBTRACTION = re.compile(r"v?subsd|fi?subr?[pslq]?")
-    DIVISION = re.compile(r"v?divsd|fi?divr?[pslq]?")
+class RegisterRules:
+    """What counts as a floating-point operation, told by what an instruction
+    touches rather than by a list of operations to miss: any instruction that
+    names a floating-point or vector register, or the floating-point control
+    or status register, is an operation unless it is one of a short list of
+    moves, loads, stores and sign operations, none of which computes, compares,
+    converts or changes the floating-point environment."""
+    FP_OPERAND = re.compile(r"(?!)")   # a floating-point, vector or control register among the operands
+    FP_MNEMONIC = re.compile(r"(?!)")  # instructions that touch such state without naming it
+    MOVES = re.compile(r"(?!)")
+    SUBTRACTION = re.compile(r"(?!)")
+    DIVISION = re.compile(r"(?!)")
 
     def floating_point(self, i):
-        return any(re.fullmatch(p, i.mnemonic) for p in self.FLOATING_POINT)
+        operands = BRANCH_TARGET.sub("", i.operands)  # an address such as d0 names no register
+        touches = self.FP_MNEMONIC.fullmatch(i.mnemonic) or self.FP_OPERAND.search(operands)
+        return bool(touches) and not self.MOVES.fullmatch(i.mnemonic)
 
     def kind(self, i):
         if self.SUBTRACTION.fullmatch(i.mnemonic):
@@ -87,15 +90,33 @@ class X86:
             return "division"
         return None
 
+
+class X86(RegisterRules):
+    FP_OPERAND = re.compile(r"%([xyz]mm\d+|st\b|mm\d+|k[0-7]\b)")
+    # every x87 instruction, MXCSR's loads and stores, and the state saves
+    FP_MNEMONIC = re.compile(r"f\w+|v?(ld|st)mxcsr|x(save|rstor)\w*|emms")
+    MOVES = re.compile(
+        r"v?mov(s[sd]|[au]p[sd]|[dq]|dq[au]\d*|[hl]p[sd]|hlps|lhps|msk?p[sd])|v?(and|andn|or|xor)p[sd]"
+        r"|v?p(and|andn|or|xor)|v?unpck[hl]p[sd]|v?punpck\w+|v?pinsr[bwdq]|v?pextr[bwdq]|vzero(upper|all)"
+        # x87 loads, stores, exchanges, constants and sign operations
+        r"|fld[slt]?|fstp?[slt]?|fxch|fldz|fld1|fchs|fabs|ffreep?")
+    SUBTRACTION = re.compile(r"v?subsd|fi?subr?p?[slq]?")
+    DIVISION = re.compile(r"v?divsd|fi?divr?p?[slq]?")
+    X87_STORE = re.compile(r"fstp?[slt]?")
+    LOOPS = re.compile(r"loop(n?[ez])?|j[er]?cxz")
+
     def stores_unchanged_value(self, i):
         """An x87 store to memory: of a value only loaded, it would trap on a
         subnormal with underflow enabled (and the load has quieted a signaling NaN)."""
         return bool(self.X87_STORE.fullmatch(i.mnemonic)) and "(" in i.operands
 
     def problem(self, i):
-        if i.mnemonic.startswith(("call", "lcall")):
+        m = i.mnemonic
+        if m.startswith(("call", "lcall")) or m in ("syscall", "sysenter", "int", "int3", "into"):
             return "call"
-        if i.mnemonic.startswith("j") and (i.relocations or "*" in i.operands):
+        if m.startswith(("ljmp", "lret", "iret", "sysret", "sysexit")):
+            return "jump out of the function"
+        if (m.startswith("j") or self.LOOPS.fullmatch(m)) and (i.relocations or "*" in i.operands):
             return "jump out of the function"
         return None
 
@@ -105,30 +126,23 @@ class X86:
             return []
         if m.startswith("jmp"):
             return [branch_target(i)]
-        if m.startswith("j"):
+        if m.startswith("j") or self.LOOPS.fullmatch(m):
             return [branch_target(i), next_address]
         return [next_address]
 
 
-class PowerPC:
-    FLOATING_POINT = {
-        "fadd", "fadds", "fsub", "fsubs", "fmul", "fmuls", "fdiv", "fdivs", "fmadd", "fmadds", "fmsub", "fmsubs",
-        "fnmadd", "fnmadds", "fnmsub", "fnmsubs", "fsqrt", "fsqrts", "fre", "fres", "frsqrte", "frsqrtes", "fsel",
-        "frsp", "fctiw", "fctiwz", "fctid", "fctidz", "fcfid", "fcfids", "frin", "friz", "frip", "frim", "fcmpu",
-        "fcmpo",
-    }
+class PowerPC(RegisterRules):
+    FP_OPERAND = re.compile(r"\b(f|v|vs)\d+\b")
+    FP_MNEMONIC = re.compile(r"mffs\w*|mtfs\w+|mcrfs|m[ft]vscr")
+    MOVES = re.compile(r"lfd(u?x?)|stfd(u?x?)|fmr|fneg|fabs|fnabs|fcpsgn")
+    SUBTRACTION = re.compile(r"fsub")
+    DIVISION = re.compile(r"fdiv")
     NEXT_INSTRUCTION_LINK = 0x429F0005  # bcl 20,31,.+4: reads the program counter, calls nothing
 
     def __init__(self, instructions, little_endian):
         for i in instructions:
             raw = i.raw[::-1] if little_endian else i.raw
             i.word = int("".join(raw), 16)
-
-    def floating_point(self, i):
-        return i.mnemonic.rstrip(".") in self.FLOATING_POINT
-
-    def kind(self, i):
-        return {"fsub": "subtraction", "fdiv": "division"}.get(i.mnemonic.rstrip("."))
 
     @staticmethod
     def fields(word):
@@ -138,6 +152,8 @@ class PowerPC:
 
     def problem(self, i):
         opcode, extended, link, _ = self.fields(i.word)
+        if opcode == 17:
+            return "call"  # sc: a system call
         branch = opcode in (16, 18) or (opcode == 19 and extended in (16, 528))
         if not branch:
             return None
@@ -162,36 +178,27 @@ class PowerPC:
         return [next_address]
 
 
-class MnemonicRules:
-    """An ISA whose floating-point operations are told by one mnemonic
-    pattern, and their kinds by a table of mnemonics."""
-    FLOATING_POINT = re.compile(r"(?!)")
-    KINDS = {}
-
-    def floating_point(self, i):
-        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic))
-
-    def kind(self, i):
-        return self.KINDS.get(i.mnemonic)
-
-
-class AArch64(MnemonicRules):
-    FLOATING_POINT = re.compile(r"f(add|sub|mul|div|sqrt|n?madd|n?msub|nmul|max|min|maxnm|minnm|abd|recpe|rsqrte"
-                                r"|rint\w|cvt\w*|cmpe?|ccmpe?)|[su]cvtf")
-    KINDS = {"fsub": "subtraction", "fdiv": "division"}
+class AArch64(RegisterRules):
+    FP_OPERAND = re.compile(r"(?<![\w#.])[bhsdqvz]([12]?[0-9]|3[01])\b|\bfp[cs]r\b")
+    MOVES = re.compile(r"fmov|fneg|fabs|ldu?r|stu?r|ld[n]?p|st[n]?p|ld1|st1|mov|movi|ins|umov|dup")
     CONDITIONAL = re.compile(r"b\.\w+|cbn?z|tbn?z")
 
+    def kind(self, i):  # scalar double forms only
+        if i.mnemonic in ("fsub", "fdiv") and i.operands.startswith("d"):
+            return "subtraction" if i.mnemonic == "fsub" else "division"
+        return None
+
     def problem(self, i):
-        if i.mnemonic in ("bl", "blr"):
+        if i.mnemonic in ("bl", "blr", "svc"):
             return "call"
-        if i.mnemonic == "br":
+        if i.mnemonic in ("br", "braa", "brab"):
             return "indirect branch"
         if (i.mnemonic == "b" or self.CONDITIONAL.fullmatch(i.mnemonic)) and i.relocations:
             return "branch out of the function"
         return None
 
     def successors(self, i, next_address):
-        if i.mnemonic == "ret":
+        if i.mnemonic in ("ret", "retaa", "retab"):
             return []
         if i.mnemonic == "b":
             return [branch_target(i)]
@@ -200,22 +207,17 @@ class AArch64(MnemonicRules):
         return [next_address]
 
 
-class Arm:
+class Arm(RegisterRules):
     """A32 and T32 (Thumb-2), as GCC emits for armhf."""
     CONDITIONS = "eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le"
-    FLOATING_POINT = re.compile(r"v(add|sub|mul|div|sqrt|n?mla|n?mls|nmul|fn?m[as]|cmpe?|cvt\w*|rint\w|max\w*|min\w*)"
-                                rf"({CONDITIONS})?\.f(32|64)(\.\w+)?")
+    FP_OPERAND = re.compile(r"(?<![\w#])[sdq]([12]?[0-9]|3[01])\b|\b(fpscr|fpexc|fpsid|mvfr\d)\b", re.IGNORECASE)
+    MOVES = re.compile(rf"v(mov|ldr|str|ldm\w*|stm\w*|push|pop|neg|abs)({CONDITIONS})?(\.\w+)*")
+    SUBTRACTION = re.compile(rf"vsub({CONDITIONS})?\.f64")
+    DIVISION = re.compile(rf"vdiv({CONDITIONS})?\.f64")
 
     def __init__(self, instructions):
         for i in instructions:
             i.mnemonic = re.sub(r"\.[nw]$", "", i.mnemonic)
-
-    def floating_point(self, i):
-        return bool(self.FLOATING_POINT.fullmatch(i.mnemonic))
-
-    def kind(self, i):
-        m = re.fullmatch(rf"v(sub|div)({self.CONDITIONS})?\.f64", i.mnemonic)
-        return {"sub": "subtraction", "div": "division"}[m.group(1)] if m else None
 
     def condition(self, i, base):
         m = re.fullmatch(rf"{base}({self.CONDITIONS}|al)?", i.mnemonic)
@@ -223,7 +225,7 @@ class Arm:
 
     def returns(self, i):
         """None, or whether the return is taken only on a condition."""
-        for base in ("bx", "pop", "ldm\w*"):
+        for base in ("bx", "pop", r"ldm\w*"):
             condition = self.condition(i, base)
             if condition and (base != "bx" and re.search(r"\bpc\b", i.operands) or i.operands == "lr"):
                 return condition != "al"
@@ -231,6 +233,8 @@ class Arm:
 
     def problem(self, i):
         if self.condition(i, "blx?") is not None and i.mnemonic not in ("bls", "blt", "ble"):
+            return "call"
+        if self.condition(i, "svc") is not None:
             return "call"
         if self.returns(i) is None and (self.condition(i, "bx") or re.search(r"\bpc\b", i.operands.split(",")[0])):
             return "indirect branch"
@@ -250,15 +254,17 @@ class Arm:
         return [next_address]
 
 
-class RiscV(MnemonicRules):
-    FLOATING_POINT = re.compile(r"f(add|sub|mul|div|sqrt|min|max|n?madd|n?msub|cvt\.\w+\.\w+|eq|lt|le)\.[sdq]"
-                                r"|fcvt\.\w+\.\w+")
-    KINDS = {"fsub.d": "subtraction", "fdiv.d": "division"}
+class RiscV(RegisterRules):
+    FP_OPERAND = re.compile(r"\bf[tsa]?\d+\b|\b(frm|fflags|fcsr)\b")
+    FP_MNEMONIC = re.compile(r"f[rs](rm|flags|csr)i?")
+    MOVES = re.compile(r"fl[dw]|fs[dw]|fmv\.\w+(\.\w+)?|fsgnjn?x?\.[sd]|fneg\.[sd]|fabs\.[sd]")
+    SUBTRACTION = re.compile(r"fsub\.d")
+    DIVISION = re.compile(r"fdiv\.d")
     BRANCH = re.compile(r"b(eq|ne|lt|ge|ltu|geu|gt|le|gtu|leu)z?")
 
     def problem(self, i):
         m, operands = i.mnemonic, i.operands.split(",")
-        if m == "call" or (m in ("jal", "jalr") and (len(operands) == 1 or operands[0] != "zero")):
+        if m in ("call", "ecall") or (m in ("jal", "jalr") and (len(operands) == 1 or operands[0] != "zero")):
             return "call"
         if m == "tail" or (m == "jr" and i.operands != "ra"):
             return "indirect branch" if m == "jr" else "jump out of the function"
@@ -277,14 +283,14 @@ class RiscV(MnemonicRules):
         return [next_address]
 
 
-class IbmZ(MnemonicRules):
-    FLOATING_POINT = re.compile(r"(a|s|m|d|sq|ma|ms|c|k|fi|lt|le|ld|ce|cd|cf|cg|cx)[deg]?[xdeg]?b(r|ra)?"
-                                r"|c[dex][fg]br|c[fg][dex]br")
-    KINDS = {"sdbr": "subtraction", "sdb": "subtraction", "ddbr": "division", "ddb": "division"}
-    CALLS = re.compile(r"bras?l?|basr?")
-
-    def floating_point(self, i):  # the same letters also name integer instructions
-        return super().floating_point(i) and "%f" in i.operands
+class IbmZ(RegisterRules):
+    FP_OPERAND = re.compile(r"%[fv]\d+")
+    FP_MNEMONIC = re.compile(r"[es]fpc|lfpc|stfpc|srnm[bt]?|sfasr|lfas")
+    MOVES = re.compile(r"ldy?|stdy?|ldr|lgdr|ldgr|lz[dex]r|l[cpn]dfr|cpsdr"
+                       r"|vl|vst|vlr|vlgv[bhfg]|vlvg[bhfgp]?|vzero|vone|vrep\w*|vlei?[bhfg]|vste[bhfg]")
+    SUBTRACTION = re.compile(r"sdbr?|wfsdb")
+    DIVISION = re.compile(r"ddbr?|wfddb")
+    CALLS = re.compile(r"bras?l?|basr?|svc")
 
     @staticmethod
     def register_branch(i):

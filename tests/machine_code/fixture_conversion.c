@@ -1,0 +1,8 @@
+/* Converts to an integer and back: the machine-code check must reject it. */
+double fixture(double value, double *iptr);
+
+double fixture(double value, double *iptr)
+{
+    *iptr = (double)(int)value;
+    return value;
+}
