@@ -1,5 +1,6 @@
 // Floating-point status flags: a call raises none, except invalid for a
-// signaling NaN, and leaves flags raised before it as they were.
+// signaling NaN, and leaves flags raised before it as they were; nor does it
+// change the caller's rounding mode, flush-to-zero mode or trap enables.
 #include "modf_test_support.h"
 
 namespace modf_test {
@@ -52,6 +53,22 @@ TEST_P(modf_flags, flags_raised_before_the_call_stay_raised)
         std::feraiseexcept(FE_ALL_EXCEPT);
         call_modf(argument);
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_ALL_EXCEPT) << hex(argument);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+TEST_P(modf_flags, control_settings_are_left_as_the_caller_set_them)
+{
+    const scoped_rounding rounding(GetParam().mode);
+    for (const bool flushing : {false, true}) {
+        if (flushing && !has_flush_to_zero) continue;
+        set_flush_to_zero(flushing);
+        const std::uint64_t before = floating_point_control();
+        for (const std::uint64_t argument : quiet_arguments) call_modf(argument);
+        for (const std::uint64_t argument : signaling_nans) call_modf(argument);
+        const std::uint64_t after = floating_point_control();
+        set_flush_to_zero(false);
+        EXPECT_EQ(hex(after), hex(before)) << (flushing ? "with flush-to-zero" : "without flush-to-zero");
     }
     std::feclearexcept(FE_ALL_EXCEPT);
 }

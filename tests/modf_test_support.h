@@ -168,6 +168,44 @@ public:
     scoped_flush_to_zero &operator=(const scoped_flush_to_zero &) = delete;
 };
 
+// The caller's floating-point control settings, status flags left out: the
+// rounding mode, flush-to-zero and the trap enables, as the processor's
+// control register holds them (both MXCSR and the x87 control word on x86).
+inline std::uint64_t floating_point_control()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    std::uint16_t x87_control;
+    __asm__ volatile("fnstcw %0" : "=m"(x87_control));
+    std::uint64_t control = x87_control;
+#if defined(__SSE__)
+    control |= std::uint64_t{_mm_getcsr() & ~0x3fu} << 16;  // less the flags, bits 0 to 5
+#endif
+    return control;
+#elif defined(__powerpc__)
+    double fpscr;
+    __asm__ volatile("mffs %0" : "=f"(fpscr));
+    return bits(fpscr) & 0xff;  // enables VE OE UE ZE XE, non-IEEE mode, rounding mode
+#elif defined(__aarch64__)
+    std::uint64_t fpcr;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    return fpcr;
+#elif defined(__arm__) && defined(__ARM_FP)
+    std::uint32_t fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    return fpscr & 0x07ffff00;  // less NZCV, QC and the cumulative flags
+#elif defined(__riscv)
+    std::uint32_t frm;
+    __asm__ volatile("frrm %0" : "=r"(frm));
+    return frm;
+#elif defined(__s390x__)
+    std::uint32_t fpc;
+    __asm__ volatile("efpc %0" : "=d"(fpc));
+    return fpc & 0xff0000ff;  // the IEEE masks and the rounding modes, less flags and DXC
+#else
+#error "no view of the floating-point control register for this processor"
+#endif
+}
+
 inline std::string hex(std::uint64_t pattern)
 {
     char text[19];

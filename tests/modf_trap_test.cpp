@@ -1,6 +1,6 @@
 // Floating-point traps: with the invalid-operation trap enabled, a signaling
 // NaN argument is stored through the pointer before the trap fires; with every
-// trap enabled, no other argument traps inside modf.
+// trap enabled, no other argument traps inside modf, and the traps stay enabled.
 #include "modf_test_support.h"
 
 #include <csetjmp>
@@ -119,15 +119,19 @@ TEST(modf_trap, nothing_but_a_signaling_nan_traps_with_every_trap_enabled)
     };
     static_assert(std::size(arguments) <= std::size(stored));
     static std::size_t completed;
+    static std::uint64_t control_before, control_after;  // the trap enables among them
     completed = 0;
     const bool trapped = traps(FE_ALL_EXCEPT, [&] {
+        control_before = floating_point_control();
         for (const std::uint64_t argument : arguments) {
             double integral;
             (void)call_with_pattern(modf_under_test, argument, &integral);
             std::memcpy(&stored[completed++], &integral, sizeof integral);
         }
+        control_after = floating_point_control();
     });
     ASSERT_FALSE(trapped) << "trapped on " << hex(arguments[completed]);
+    EXPECT_EQ(hex(control_after), hex(control_before)) << "modf changed the trap enables or the modes";
     for (std::size_t n = 0; n < std::size(arguments); ++n)
         EXPECT_EQ(hex(stored[n]), hex(call_modf(arguments[n]).integral)) << hex(arguments[n]);
 }
