@@ -1,75 +1,138 @@
-// Any number of threads may call modf at once: threads in different rounding
-// modes (and flush-to-zero modes, where the processor has one) split one
-// shared read-only table at the same time, and every result must be the one
-// that a single thread gets.
+// Any number of threads may call modf at once, and a signal handler may call
+// it in the middle of another call: modf keeps no state of its own. Each
+// thread splits its own arguments in its own rounding mode (and flush-to-zero
+// mode, where the processor has one), a timer signal interrupts the threads
+// thousands of times to split yet other arguments, and every result must be
+// the one a single thread gets. Shared state of any kind then shows, even on
+// one CPU, since no two callers ever split the same argument at once.
 #include "modf_test_support.h"
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <sys/time.h>
+
 namespace modf_test {
 namespace {
 
-struct table_entry {
-    std::uint64_t argument;
-    split expected;
+struct stream {
+    int mode;
+    bool flushing;
+    std::vector<std::uint64_t> arguments;
+    std::vector<split> expected;  // computed before any other caller runs
 };
 
-std::vector<table_entry> shared_table()
+// Arguments of every class: random patterns, with half of them in the range
+// where both parts are set, and the special values among them.
+stream make_stream(std::uint64_t seed, int mode, bool flushing)
 {
-    std::vector<std::uint64_t> arguments = {
-        0x0000000000000000, 0x8000000000000001, 0x3fe0000000000000, 0xc00e000000000000, 0x4008000000000000,
-        0x4330000000000001, 0xfff0000000000000, 0x7ff8000000000000, 0x7ff0000000000001, 0xfff4000000000000,
-    };
-    std::mt19937_64 generator(0x74687264);
-    while (arguments.size() < 4096) arguments.push_back(generator());
-    std::vector<table_entry> table;
-    for (const std::uint64_t argument : arguments) table.push_back({argument, call_modf(argument)});
-    return table;
+    stream s{mode, flushing, {0x8000000000000000, 0x7ff4000000000001, 0xfff0000000000000, 0x0000000000000001}, {}};
+    std::mt19937_64 generator(seed);
+    while (s.arguments.size() < 2048) {
+        const std::uint64_t random = generator();
+        const std::uint64_t exponent = 1013 + random % 64;  // 2^-10 to 2^53
+        s.arguments.push_back(s.arguments.size() % 2 ? random : (random & 0x800fffffffffffff) | exponent << 52);
+    }
+    const scoped_rounding rounding(mode);
+    set_flush_to_zero(flushing);
+    for (const std::uint64_t argument : s.arguments) s.expected.push_back(call_modf(argument));
+    set_flush_to_zero(false);
+    return s;
 }
 
-TEST(modf_concurrency, threads_in_different_modes_get_the_same_results)
-{
-    const std::vector<table_entry> table = shared_table();
-    std::atomic<int> waiting{0};
-    std::vector<std::thread> threads;
-    std::vector<std::size_t> wrong;
-    std::vector<int> flags;
-    const int flush_modes = has_flush_to_zero ? 2 : 1;
-    const int count = static_cast<int>(all_rounding_modes.size()) * flush_modes;
-    wrong.resize(static_cast<std::size_t>(count));
-    flags.resize(static_cast<std::size_t>(count));
+// What the signal handler splits, and what it found; only lock-free atomics
+// and the stream's read-only vectors are touched inside the handler.
+const stream *handler_stream;
+std::atomic<unsigned> handler_calls{0};
+std::atomic<unsigned> handler_wrong{0};
 
-    for (int t = 0; t < count; ++t) {
+void split_in_handler(int)
+{
+    const unsigned n = handler_calls.fetch_add(1) % handler_stream->arguments.size();
+    if (call_modf(handler_stream->arguments[n]) != handler_stream->expected[n]) handler_wrong.fetch_add(1);
+}
+
+void set_interval_timer(long microseconds)
+{
+    const itimerval interval{{0, microseconds}, {0, microseconds}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &interval, nullptr), 0);
+}
+
+TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_single_threaded_results)
+{
+    static_assert(std::atomic<unsigned>::is_always_lock_free);
+    std::vector<stream> streams;
+    for (const bool flushing : {false, true}) {
+        if (flushing && !has_flush_to_zero) continue;
+        for (const rounding_mode &m : all_rounding_modes)
+            streams.push_back(make_stream(0x74687264 + streams.size(), m.mode, flushing));
+    }
+    const stream handler_arguments = make_stream(0x7369676e, FE_TONEAREST, false);
+    handler_stream = &handler_arguments;
+    handler_calls = 0;
+    handler_wrong = 0;
+
+    struct sigaction action {}, previous{};
+    action.sa_handler = split_in_handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> started{0};
+    std::vector<std::size_t> wrong(streams.size()), passes(streams.size());
+    std::vector<int> flags(streams.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < streams.size(); ++t) {
         threads.emplace_back([&, t] {
-            const auto slot = static_cast<std::size_t>(t);
-            std::fesetround(all_rounding_modes[slot % all_rounding_modes.size()].mode);
-            const bool flushing = t >= static_cast<int>(all_rounding_modes.size());
-            set_flush_to_zero(flushing);
+            const stream &s = streams[t];
+            std::fesetround(s.mode);
+            set_flush_to_zero(s.flushing);
             std::feclearexcept(FE_ALL_EXCEPT);
-            // Start together, so that the calls overlap.
-            ++waiting;
-            while (waiting.load() < count) std::this_thread::yield();
-            for (int pass = 0; pass < 20; ++pass) {
-                for (const table_entry &e : table) {
-                    if (call_modf(e.argument) != e.expected) ++wrong[slot];
-                }
+            ++started;
+            while (!stop.load(std::memory_order_relaxed)) {
+                for (std::size_t n = 0; n < s.arguments.size(); ++n)
+                    if (call_modf(s.arguments[n]) != s.expected[n]) ++wrong[t];
+                ++passes[t];
             }
-            flags[slot] = std::fetestexcept(FE_ALL_EXCEPT);
+            flags[t] = std::fetestexcept(FE_ALL_EXCEPT);
             set_flush_to_zero(false);
+            std::fesetround(FE_TONEAREST);
         });
     }
-    for (std::thread &thread : threads) thread.join();
+    while (started.load() < streams.size()) std::this_thread::yield();
 
-    for (int t = 0; t < count; ++t) {
-        const auto slot = static_cast<std::size_t>(t);
-        SCOPED_TRACE(std::string(all_rounding_modes[slot % all_rounding_modes.size()].name) +
-                     (t >= static_cast<int>(all_rounding_modes.size()) ? ", flush-to-zero" : ""));
-        EXPECT_EQ(wrong[slot], 0u);
-        EXPECT_EQ(flag_names(flags[slot]), "invalid") << "the table holds signaling NaNs and nothing inexact";
+    // The timer's signals go to the threads, in the middle of their calls:
+    // this one waits with the signal blocked. Long enough for thousands of
+    // interruptions and many preemptions, on one CPU and under an emulator
+    // too, but bounded.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+    set_interval_timer(100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (handler_calls.load() < 4000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    set_interval_timer(0);
+    stop = true;
+    for (std::thread &thread : threads) thread.join();
+    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+
+    EXPECT_GE(handler_calls.load(), 4000u) << "too few interruptions to show shared state";
+    EXPECT_EQ(handler_wrong.load(), 0u) << "of " << handler_calls.load() << " calls in a signal handler";
+    for (std::size_t t = 0; t < streams.size(); ++t) {
+        SCOPED_TRACE("thread " + std::to_string(t) + (streams[t].flushing ? ", flush-to-zero" : ""));
+        EXPECT_GE(passes[t], 1u);
+        EXPECT_EQ(wrong[t], 0u) << "of " << passes[t] * streams[t].arguments.size() << " calls";
+        EXPECT_EQ(flag_names(flags[t]), "invalid") << "the arguments hold signaling NaNs and nothing inexact";
     }
 }
 
