@@ -2,7 +2,8 @@
 # The installed static library leaves no symbol undefined: modf needs nothing
 # of the C library, the compiler's support library or the C++ run-time. The
 # linker's own _GLOBAL_OFFSET_TABLE_, which position-independent code on some
-# processors names, is not a dependency.
+# processors names, is not a dependency. The symbol table must have been read:
+# it lists modf as defined.
 # Usage: check_installed_archive_needs_nothing.sh BUILD_DIR NM
 set -eu
 build_dir=$1 nm=$2
@@ -12,6 +13,8 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work" >/dev/null
 archive=$(find "$work" -name 'libcompat_modf.a')
 [ -n "$archive" ] || { echo "no libcompat_modf.a installed"; exit 1; }
-undefined=$("$nm" -u "$archive" | awk 'NF == 2 && $2 != "_GLOBAL_OFFSET_TABLE_" {print $2}')
+"$nm" "$archive" >"$work/symbols" || { echo "$nm cannot read $archive"; exit 1; }
+grep -q ' T modf$' "$work/symbols" || { echo "$nm lists no modf defined in $archive"; exit 1; }
+undefined=$(awk '$1 == "U" && $2 != "_GLOBAL_OFFSET_TABLE_" {print $2}' "$work/symbols")
 [ -z "$undefined" ] || { echo "$archive needs: $undefined"; exit 1; }
-echo "$archive: no undefined symbol"
+echo "$archive: defines modf, no undefined symbol"
