@@ -45,8 +45,8 @@ TEST(double_bits, reads_each_field_from_its_bits_of_the_pattern)
 // machine; the fields must not follow it.
 TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
 {
-#if defined(__powerpc__) && !defined(__LITTLE_ENDIAN__)
-    EXPECT_EQ(std::endian::native, std::endian::big) << "the target stores the upper word first";
+#if (defined(__powerpc__) && !defined(__LITTLE_ENDIAN__)) || defined(__s390x__)
+    EXPECT_EQ(std::endian::native, std::endian::big) << "this processor stores the upper word first";
 #endif
     for (const fields_case &c : fields_cases) {
         SCOPED_TRACE(hex(c.pattern));
@@ -59,6 +59,17 @@ TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
         const double_bits view(value);
         EXPECT_EQ(view.sign() << 31 | view.exponent() << 20 | view.fraction_high(), upper);
         EXPECT_EQ(view.fraction_low(), lower);
+    }
+}
+
+// A value in memory read with integer loads, as a double argument that
+// arrives in memory is: the words must be taken in the machine's byte order.
+TEST(double_bits, in_memory_reads_the_pattern_of_a_value_in_memory)
+{
+    for (const fields_case &c : fields_cases) {
+        double in_memory;
+        std::memcpy(&in_memory, &c.pattern, sizeof in_memory);
+        EXPECT_EQ(hex(double_bits::in_memory(in_memory).pattern()), hex(c.pattern));
     }
 }
 
