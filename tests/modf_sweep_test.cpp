@@ -4,6 +4,7 @@
 // same in every rounding mode.
 #include "modf_test_support.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -95,6 +96,7 @@ public:
     ~sweep_checker()
     {
         std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_GT(checked_, 0u) << "the sweep checked no argument";
         EXPECT_EQ(failures_, 0u) << "of " << checked_ << " arguments";
     }
 
@@ -141,10 +143,21 @@ TEST_P(modf_sweep, every_exponent_with_fractions_cut_at_every_bit)
     }
 }
 
+// How many random patterns a sweep checks: COMPAT_MODF_RANDOM_PATTERNS, a
+// positive decimal number, or a million. Anything else fails the sweep
+// rather than check nothing.
 std::size_t random_pattern_count()
 {
     const char *text = std::getenv("COMPAT_MODF_RANDOM_PATTERNS");
-    return text ? std::strtoull(text, nullptr, 10) : 1000000;
+    if (!text) return 1000000;
+    char *end;
+    errno = 0;
+    const unsigned long long count = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || count == 0) {
+        ADD_FAILURE() << "COMPAT_MODF_RANDOM_PATTERNS is not a positive decimal number: '" << text << "'";
+        return 0;
+    }
+    return static_cast<std::size_t>(count);
 }
 
 TEST_P(modf_sweep, seeded_random_patterns)
