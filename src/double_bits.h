@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace compat_modf {
 
@@ -26,18 +25,6 @@ public:
         return double_bits(std::uint64_t{upper} << 32 | lower);
     }
 
-    // The pattern of a value in memory, read with integer loads. A double
-    // argument that arrives in memory (as on i386) is then never copied
-    // through a floating-point register, which there would quiet a signaling
-    // NaN and could trap on a subnormal.
-    static double_bits in_memory(const double &value) noexcept
-    {
-        using aliasing_word [[gnu::may_alias]] = std::uint32_t;
-        const auto *words = reinterpret_cast<const aliasing_word *>(&value);
-        constexpr bool upper_first = std::endian::native == std::endian::big;
-        return from_words(words[upper_first ? 0 : 1], words[upper_first ? 1 : 0]);
-    }
-
     constexpr std::uint32_t sign() const noexcept { return upper_word() >> 31; }
     constexpr std::uint32_t exponent() const noexcept { return static_cast<std::uint32_t>(pattern_ >> 52) & 0x7ff; }
     constexpr std::uint32_t fraction_high() const noexcept { return upper_word() & 0xfffff; }
@@ -50,8 +37,12 @@ public:
     constexpr double value() const noexcept { return std::bit_cast<double>(pattern_); }
 
     // Writes the pattern with integer stores: no floating-point register,
-    // which on some processors would quiet a signaling NaN.
-    void store(double *to) const noexcept { std::memcpy(to, &pattern_, sizeof pattern_); }
+    // which on some processors would quiet a signaling NaN, and no call.
+    void store(double *to) const noexcept
+    {
+        using aliasing_pattern [[gnu::may_alias]] = std::uint64_t;
+        *reinterpret_cast<aliasing_pattern *>(to) = pattern_;
+    }
 
     // A zero with this value's sign, built from a positive zero without arithmetic.
     constexpr double_bits signed_zero() const noexcept { return from_words(upper_word() & 0x80000000, 0); }

@@ -9,37 +9,50 @@
 
 #include "double_bits.h"
 
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
 namespace compat_modf {
 
 // The i386 ABI passes a double argument in memory and returns a double on the
 // x87 stack. A copy of the argument through an x87 register would quiet a
 // signaling NaN, and a store of a subnormal from one traps with underflow
-// enabled. There the argument's pattern is read from its place in memory with
-// integer loads, and the argument is used as a double only where it is
-// finite, rebuilt from the pattern; elsewhere it stays in its register. What
-// the compiler then emits is held to this by the machine-code check (no x87
-// store before an operation) and by the trap tests.
+// enabled; and a compiler that holds a double argument as a value loads it
+// into an x87 register as soon as anything reads it, even its bytes (Clang
+// does). Where a double argument travels in memory, modf therefore receives
+// it as its bytes, an object of the same size in the same place that is not
+// a double, and takes it as a double only where it is finite, rebuilt from
+// the pattern; elsewhere it stays in its register. What the compiler then
+// emits is held to this by the machine-code check (no x87 store before an
+// operation) and by the trap tests.
 #if defined(__i386__)
-inline constexpr bool argument_only_in_memory = true;
+inline constexpr bool double_argument_in_memory = true;
 #else
-inline constexpr bool argument_only_in_memory = false;
+inline constexpr bool double_argument_in_memory = false;
 #endif
 
-inline double_bits bits_of_argument(const double &value) noexcept
+struct double_argument_bytes {
+    std::uint32_t words[2];
+};
+static_assert(sizeof(double_argument_bytes) == sizeof(double));
+
+// What modf receives its argument as.
+using modf_argument = std::conditional_t<double_argument_in_memory, double_argument_bytes, double>;
+
+inline double_bits bits_of_argument(double value) noexcept { return double_bits(value); }
+// Word by word from the argument's place, in the machine's byte order: taken
+// as one 64-bit value, it would be moved through a vector register where SSE2
+// is enabled.
+inline double_bits bits_of_argument(const double_argument_bytes &value) noexcept
 {
-    if constexpr (argument_only_in_memory)
-        return double_bits::in_memory(value);
-    else
-        return double_bits(value);
+    const volatile std::uint32_t *words = value.words;
+    constexpr bool upper_first = std::endian::native == std::endian::big;
+    return double_bits::from_words(words[upper_first ? 0 : 1], words[upper_first ? 1 : 0]);
 }
 
-inline double finite_argument(double value, double_bits bits) noexcept
-{
-    if constexpr (argument_only_in_memory)
-        return bits.value();
-    else
-        return value;
-}
+inline double finite_argument(double value, double_bits) noexcept { return value; }
+inline double finite_argument(double_argument_bytes, double_bits bits) noexcept { return bits.value(); }
 
 // Infinity or NaN: the argument is stored bit for bit and +0 / value returned.
 // The divisor is read back from *iptr, so the division cannot run before the
@@ -54,7 +67,8 @@ inline double split_infinite_or_nan(double_bits bits, double *iptr, double posit
 // point, and values below one and integral values of at least 2^52 share one
 // path whose two results are chosen by masks, not by a branch that mixed
 // magnitudes would mispredict.
-inline double split_with_64_bit_words(double value, double *iptr) noexcept
+template <class Argument>
+inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
 {
     const double_bits bits = bits_of_argument(value);
     const std::uint32_t exponent = bits.exponent();
@@ -119,7 +133,8 @@ inline double_bits truncated(double_bits bits, std::uint32_t above_point) noexce
 // *iptr, and the positive zero is built in the stack: a zero constant that
 // the compiler can see, it loads through a base register that every path
 // then pays to set up.
-inline double split_with_32_bit_words(double value, double *iptr) noexcept
+template <class Argument>
+inline double split_with_32_bit_words(Argument value, double *iptr) noexcept
 {
     const double_bits bits = bits_of_argument(value);
     const std::uint32_t exponent = bits.exponent();

@@ -62,14 +62,14 @@ TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
     }
 }
 
-// A value in memory read with integer loads, as a double argument that
-// arrives in memory is: the words must be taken in the machine's byte order.
-TEST(double_bits, in_memory_reads_the_pattern_of_a_value_in_memory)
+// An argument received as its bytes, as modf receives a double that travels
+// in memory: the words must be taken in the machine's byte order.
+TEST(double_bits, an_argument_received_as_its_bytes_has_the_pattern_of_its_value)
 {
     for (const fields_case &c : fields_cases) {
-        double in_memory;
-        std::memcpy(&in_memory, &c.pattern, sizeof in_memory);
-        EXPECT_EQ(hex(double_bits::in_memory(in_memory).pattern()), hex(c.pattern));
+        compat_modf::double_argument_bytes argument;
+        std::memcpy(&argument, &c.pattern, sizeof argument);
+        EXPECT_EQ(hex(compat_modf::bits_of_argument(argument).pattern()), hex(c.pattern));
     }
 }
 

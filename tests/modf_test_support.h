@@ -47,10 +47,16 @@ struct routine {
     const char *name;
     modf_function function;
 };
+// Each formulation takes its argument as modf receives it (on i386 as its
+// bytes), so it is called the same way as modf.
+inline modf_function called_as_modf(double (*split)(compat_modf::modf_argument, double *))
+{
+    return reinterpret_cast<modf_function>(reinterpret_cast<void (*)()>(split));
+}
 inline const std::array<routine, 3> all_routines{{
     {"modf", &modf},
-    {"split_with_64_bit_words", &compat_modf::split_with_64_bit_words},
-    {"split_with_32_bit_words", &compat_modf::split_with_32_bit_words},
+    {"split_with_64_bit_words", called_as_modf(&compat_modf::split_with_64_bit_words<compat_modf::modf_argument>)},
+    {"split_with_32_bit_words", called_as_modf(&compat_modf::split_with_32_bit_words<compat_modf::modf_argument>)},
 }};
 
 struct split {
