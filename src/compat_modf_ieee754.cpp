@@ -1,9 +1,22 @@
-#include "compat_modf.h"
+// modf as the C library exports it. It is defined against the ABI rather
+// than against the public header: where a double argument travels in memory,
+// modf receives it as its bytes (see modf_split.h), a parameter that the
+// header's double would conflict with. The call is the same.
 #include "modf_split.h"
+
+// The build gives this file strict IEEE 754 arithmetic after any flag of the
+// user's; should a flag still take it away, refuse to build rather than build
+// a modf that is wrong for NaNs, infinities or signed zeros.
+#if defined(__FAST_MATH__) || __FINITE_MATH_ONLY__
+#error "modf needs IEEE 754 NaNs, infinities and signed zeros: -ffast-math or -ffinite-math-only reached this file after its own options"
+#endif
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SUPPORT_SNAN__)
+#error "modf needs signaling NaNs kept: -fsignaling-nans is missing from this file's options"
+#endif
 
 // The one place where the processor's word size, which its pointers have,
 // chooses between the two formulations of the split.
-extern "C" double modf(double value, double *iptr) noexcept
+extern "C" double modf(compat_modf::modf_argument value, double *iptr) noexcept
 {
     if constexpr (sizeof(void *) >= 8)
         return compat_modf::split_with_64_bit_words(value, iptr);
