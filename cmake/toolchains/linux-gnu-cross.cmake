@@ -1,14 +1,24 @@
 # What every cross toolchain of the project has in common: Debian's cross
-# compiler g++-<triplet>, its C library under /usr/<triplet>, and the
-# qemu-user emulator that runs the target's programs, so that ctest runs the
-# suite there. The toolchain file of each target sets COMPAT_MODF_TRIPLET,
-# COMPAT_MODF_PROCESSOR and COMPAT_MODF_QEMU (empty where programs run natively)
-# and includes this file.
+# compiler g++-<triplet> (or Clang targeting the triplet), its C library and
+# binutils under /usr/<triplet>, and the qemu-user emulator that runs the
+# target's programs, so that ctest runs the suite there. The toolchain file of
+# each target sets COMPAT_MODF_TRIPLET, COMPAT_MODF_PROCESSOR and
+# COMPAT_MODF_QEMU (empty where programs run natively) and includes this file;
+# its -clang variant sets COMPAT_MODF_COMPILER to clang first.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${COMPAT_MODF_PROCESSOR})
 
-set(CMAKE_C_COMPILER ${COMPAT_MODF_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${COMPAT_MODF_TRIPLET}-g++)
+if(COMPAT_MODF_COMPILER STREQUAL "clang")
+    # Debian's Clang finds the GCC cross installation of the triplet, with its
+    # C library, C++ library and binutils.
+    set(CMAKE_C_COMPILER clang)
+    set(CMAKE_CXX_COMPILER clang++)
+    set(CMAKE_C_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
+    set(CMAKE_CXX_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
+else()
+    set(CMAKE_C_COMPILER ${COMPAT_MODF_TRIPLET}-gcc)
+    set(CMAKE_CXX_COMPILER ${COMPAT_MODF_TRIPLET}-g++)
+endif()
 
 set(COMPAT_MODF_TARGET_SYSROOT /usr/${COMPAT_MODF_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH ${COMPAT_MODF_TARGET_SYSROOT})

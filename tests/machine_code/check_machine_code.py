@@ -98,8 +98,9 @@ class X86(RegisterRules):
     MOVES = re.compile(
         r"v?mov(s[sd]|[au]p[sd]|[dq]|dq[au]\d*|[hl]p[sd]|hlps|lhps|msk?p[sd])|v?(and|andn|or|xor)p[sd]"
         r"|v?p(and|andn|or|xor)|v?unpck[hl]p[sd]|v?punpck\w+|v?pinsr[bwdq]|v?pextr[bwdq]|vzero(upper|all)"
-        # x87 loads, stores, exchanges, constants and sign operations
-        r"|fld[slt]?|fstp?[slt]?|fxch|fldz|fld1|fchs|fabs|ffreep?")
+        # x87 loads, stores, exchanges, constants and sign operations, and the
+        # wait that makes a pending exception of an earlier one precise
+        r"|fld[slt]?|fstp?[slt]?|fxch|fldz|fld1|fchs|fabs|ffreep?|f?wait")
     SUBTRACTION = re.compile(r"v?subsd|fi?subr?p?[slq]?")
     DIVISION = re.compile(r"v?divsd|fi?divr?p?[slq]?")
     X87_STORE = re.compile(r"fstp?[slt]?")
@@ -134,10 +135,12 @@ class X86(RegisterRules):
 class PowerPC(RegisterRules):
     FP_OPERAND = re.compile(r"\b(f|v|vs)\d+\b")
     FP_MNEMONIC = re.compile(r"mffs\w*|mtfs\w+|mcrfs|m[ft]vscr")
-    MOVES = re.compile(r"lfd(u?x?)|stfd(u?x?)|fmr|fneg|fabs|fnabs|fcpsgn")
+    # lfs widens a single exactly and raises nothing, as a load of a double does
+    MOVES = re.compile(r"lf[sd](u?x?)|stfd(u?x?)|fmr|fneg|fabs|fnabs|fcpsgn")
     SUBTRACTION = re.compile(r"fsub")
     DIVISION = re.compile(r"fdiv")
-    NEXT_INSTRUCTION_LINK = 0x429F0005  # bcl 20,31,.+4: reads the program counter, calls nothing
+    # bcl 20,31,.+4 (GCC) and bl .+4 (Clang) read the program counter, call nothing
+    NEXT_INSTRUCTION_LINKS = (0x429F0005, 0x48000005)
 
     def __init__(self, instructions, little_endian):
         for i in instructions:
@@ -159,7 +162,7 @@ class PowerPC(RegisterRules):
             return None
         if opcode == 19 and extended == 528:
             return "call" if link else "indirect branch"
-        if link and i.word != self.NEXT_INSTRUCTION_LINK:
+        if link and i.word not in self.NEXT_INSTRUCTION_LINKS:
             return "call"
         if i.relocations:
             return "branch out of the function"
@@ -167,7 +170,7 @@ class PowerPC(RegisterRules):
 
     def successors(self, i, next_address):
         opcode, extended, _, always = self.fields(i.word)
-        if i.word == self.NEXT_INSTRUCTION_LINK:
+        if i.word in self.NEXT_INSTRUCTION_LINKS:
             return [next_address]
         if opcode == 18:
             return [branch_target(i)]

@@ -7,7 +7,7 @@
 # the shared library otherwise.
 # Usage: check_installed_package.sh BUILD_DIR SOURCE_DIR C_COMPILER [TOOLCHAIN_FILE [EMULATOR...]]
 # A cross build gives its toolchain file and the emulator that runs its programs,
-# and COMPAT_MODF_LINK_FLAGS the link options its toolchain gives programs.
+# and COMPAT_MODF_CC_FLAGS the target and options its toolchain gives programs.
 set -eu
 build_dir=$1 source_dir=$2 cc=$3 toolchain=${4:-}
 shift $(($# < 4 ? $# : 4))
@@ -44,6 +44,6 @@ pc_dir=$(dirname "$(find "$work/moved" -name compat_modf.pc)")
 lib_dir=$(dirname "$pc_dir")
 flags=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs compat_modf)
 # shellcheck disable=SC2086
-"$cc" -o "$work/modf_origin_pc" "$consumer/modf_origin.c" $flags ${COMPAT_MODF_LINK_FLAGS:-}
+"$cc" -o "$work/modf_origin_pc" "$consumer/modf_origin.c" $flags ${COMPAT_MODF_CC_FLAGS:-}
 LD_LIBRARY_PATH="$lib_dir" expect_this_modf "$@" "$work/modf_origin_pc"
 echo "pkg-config after moving the install: ok"

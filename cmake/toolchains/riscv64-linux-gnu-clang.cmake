@@ -1,0 +1,3 @@
+# 64-bit RISC-V, built with Clang; otherwise as riscv64-linux-gnu.cmake.
+set(COMPAT_MODF_COMPILER clang)
+include(${CMAKE_CURRENT_LIST_DIR}/riscv64-linux-gnu.cmake)
