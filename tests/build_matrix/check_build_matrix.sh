@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Builds the library alone in each way a user may build it, for each ISA and
+# each compiler, with the project's own toolchain files and nothing else;
+# checks each installed archive's symbols and machine code, and runs the
+# contract probe against it on its ISA. Prints the matrix as a table and
+# exits 1 if any cell fails; each cell's log stays in the work directory.
+# Usage: check_build_matrix.sh [WORK_DIR]
+# COMPAT_MODF_MATRIX_JOBS: rows built at once (default: the number of CPUs).
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=${1:-$(mktemp -d)}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+isas=(x86_64 powerpc i686 aarch64 armhf riscv64 s390x)
+compilers=(gcc clang)
+ways=(none Debug Release RelWithDebInfo MinSizeRel lto distribution fast-math)
+
+triplet_of() {
+    case $1 in
+    x86_64) echo "" ;; powerpc) echo powerpc-linux-gnu ;; i686) echo i686-linux-gnu ;;
+    aarch64) echo aarch64-linux-gnu ;; armhf) echo arm-linux-gnueabihf ;;
+    riscv64) echo riscv64-linux-gnu ;; s390x) echo s390x-linux-gnu ;;
+    esac
+}
+
+# What a Debian package build adds (dpkg-buildflags), with no build type.
+distribution_flags() {  # isa
+    local flags="-g -O2 -flto=auto -ffat-lto-objects -fstack-protector-strong -fstack-clash-protection"
+    flags+=" -D_FORTIFY_SOURCE=2 -fasynchronous-unwind-tables -fexceptions"
+    case $1 in x86_64 | i686) flags+=" -fcf-protection" ;; esac
+    echo "$flags"
+}
+
+way_options() {  # isa way
+    case $2 in
+    none) ;;
+    lto) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON" ;;
+    distribution) ;;  # flags passed separately: they hold spaces
+    fast-math) echo "-DCMAKE_BUILD_TYPE=Release" ;;
+    *) echo "-DCMAKE_BUILD_TYPE=$2" ;;
+    esac
+}
+way_flags() {  # isa way
+    case $2 in
+    distribution) distribution_flags "$1" ;;
+    fast-math) echo "-ffast-math" ;;
+    esac
+}
+
+# One row: every way for one ISA and compiler, then the probe against each archive.
+row() {  # isa compiler
+    local isa=$1 compiler=$2 triplet toolchain=() objdump=objdump nm=nm dir way flags
+    triplet=$(triplet_of "$isa")
+    dir=$work/$isa-$compiler
+    rm -rf "$dir" && mkdir -p "$dir"
+    if [ -n "$triplet" ]; then
+        local suffix=""
+        [ "$compiler" = gcc ] || suffix=-$compiler
+        toolchain=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/$triplet$suffix.cmake")
+        objdump=$triplet-objdump nm=$triplet-nm
+    elif [ "$compiler" = clang ]; then
+        toolchain=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    fi
+    local built=()
+    for way in "${ways[@]}"; do
+        local cell=$dir/$way log=$dir/$way/log
+        mkdir -p "$cell"
+        flags=$(way_flags "$isa" "$way")
+        # shellcheck disable=SC2046
+        if ! cmake -S "$source_dir" -B "$cell/build" "${toolchain[@]}" $(way_options "$isa" "$way") \
+            -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+            -DCOMPAT_MODF_BUILD_TESTS=OFF -DCOMPAT_MODF_BUILD_EXAMPLES=OFF >"$log" 2>&1; then
+            # A compiler that cannot build any program with these flags is no fault of the library's.
+            if grep -q "is not able to compile a simple test program" "$log"; then
+                echo "n/a: toolchain" >"$cell/result"
+            else
+                echo "configure fails" >"$cell/result"
+            fi
+            continue
+        fi
+        if ! cmake --build "$cell/build" >>"$log" 2>&1 || ! cmake --install "$cell/build" --prefix "$cell/prefix" >>"$log" 2>&1; then
+            echo "build fails" >"$cell/result"; continue
+        fi
+        if ! sh "$source_dir/tests/package/check_installed_archive_needs_nothing.sh" "$cell/build" "$nm" >>"$log" 2>&1; then
+            echo "symbols" >"$cell/result"; continue
+        fi
+        if ! python3 "$source_dir/tests/machine_code/check_machine_code.py" --objdump "$objdump" \
+            "$(find "$cell/prefix" -name libcompat_modf.a)" >>"$log" 2>&1; then
+            echo "machine code" >"$cell/result"; continue
+        fi
+        echo "probe not run" >"$cell/result"
+        built+=("$way")
+    done
+    ((${#built[@]})) || return 0
+    local probe=$dir/probe ways_list
+    ways_list=$(IFS=';'; echo "${built[*]}")
+    if cmake -S "$source_dir/tests/build_matrix/probe" -B "$probe" "${toolchain[@]}" \
+        -DPROBE_ROOT="$dir" -DPROBE_WAYS="$ways_list" >"$dir/probe.log" 2>&1 &&
+        cmake --build "$probe" >>"$dir/probe.log" 2>&1; then
+        (cd "$probe" && ctest --output-on-failure >>"$dir/probe.log" 2>&1) || true
+    fi
+    for way in "${built[@]}"; do
+        if grep -Eq "Test +#[0-9]+: probe_$way \.+ +Passed" "$dir/probe.log"; then
+            echo "ok" >"$dir/$way/result"
+        elif grep -q "probe_$way" "$dir/probe.log"; then
+            echo "probe" >"$dir/$way/result"
+        fi
+    done
+}
+
+jobs=${COMPAT_MODF_MATRIX_JOBS:-$(nproc)}
+for isa in "${isas[@]}"; do
+    for compiler in "${compilers[@]}"; do
+        while (($(jobs -r | wc -l) >= jobs)); do wait -n || true; done
+        row "$isa" "$compiler" &
+    done
+done
+wait
+
+failed=0
+printf '%-16s' "ISA, compiler"; printf ' | %-14s' "${ways[@]}"; echo
+printf '%-16s' "----------------"; for _ in "${ways[@]}"; do printf ' | %-14s' "--------------"; done; echo
+for isa in "${isas[@]}"; do
+    for compiler in "${compilers[@]}"; do
+        printf '%-16s' "$isa, $compiler"
+        for way in "${ways[@]}"; do
+            result=$(cat "$work/$isa-$compiler/$way/result" 2>/dev/null || echo "not built")
+            case $result in ok | "n/a: toolchain") ;; *) failed=1 ;; esac
+            printf ' | %-14s' "$result"
+        done
+        echo
+    done
+done
+echo "cells: each way built alone, its installed archive checked for undefined symbols and for its machine"
+echo "code, and the contract probe run against it; n/a: the compiler cannot build even CMake's own test"
+echo "program with these flags, a fault of that toolchain, not of the library; logs in $work"
+if ((failed)); then
+    for result in "$work"/*/*/result; do
+        grep -qx -e ok -e "n/a: toolchain" "$result" && continue
+        echo "== ${result%/result}: $(cat "$result")"
+        if grep -qx probe "$result"; then grep -A12 "probe_$(basename "${result%/result}") " "$(dirname "${result%/result}")/probe.log" | tail -12
+        else tail -8 "${result%/result}/log"; fi
+    done
+    exit 1
+fi
