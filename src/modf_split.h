@@ -15,10 +15,10 @@
 
 namespace compat_modf {
 
-// The i386 ABI passes a double argument in memory and returns a double on the
-// x87 stack. A copy of the argument through an x87 register would quiet a
-// signaling NaN, and a store of a subnormal from one traps with underflow
-// enabled; and a compiler that holds a double argument as a value loads it
+// The i386 and m68k ABIs pass a double argument in memory and return a double
+// in an extended-precision register (the x87 stack, the 68881's fp0). A copy
+// of the argument through such a register would quiet a signaling NaN, and a
+// store of a subnormal from one traps with underflow enabled; and a compiler that holds a double argument as a value loads it
 // into an x87 register as soon as anything reads it, even its bytes (Clang
 // does). Where a double argument travels in memory, modf therefore receives
 // it as its bytes, an object of the same size in the same place that is not
@@ -26,7 +26,7 @@ namespace compat_modf {
 // the pattern; elsewhere it stays in its register. What the compiler then
 // emits is held to this by the machine-code check (no x87 store before an
 // operation) and by the trap tests.
-#if defined(__i386__)
+#if defined(__i386__) || defined(__m68k__)
 inline constexpr bool double_argument_in_memory = true;
 #else
 inline constexpr bool double_argument_in_memory = false;
@@ -53,6 +53,26 @@ inline double_bits bits_of_argument(const double_argument_bytes &value) noexcept
 
 inline double finite_argument(double value, double_bits) noexcept { return value; }
 inline double finite_argument(double_argument_bytes, double_bits bits) noexcept { return bits.value(); }
+
+// A positive zero that the compiler cannot see as a constant: a constant in
+// memory is loaded through a base register where position-independent code
+// needs one, and every path then pays to set it up (32-bit PowerPC), or a
+// call sets it up (SPARC). Two zero words are stored and read back as the
+// double.
+inline double positive_zero_built_in_the_stack() noexcept
+{
+    using aliasing_double [[gnu::may_alias]] = double;
+    alignas(double) volatile std::uint32_t zero_words[2] = {0, 0};
+    return *reinterpret_cast<volatile aliasing_double *>(zero_words);
+}
+
+// SPARC's position-independent code reaches constants through the global
+// offset table, whose address a call computes.
+#if defined(__sparc__)
+inline constexpr bool constants_cost_a_call = true;
+#else
+inline constexpr bool constants_cost_a_call = false;
+#endif
 
 // Infinity or NaN: the argument is stored bit for bit and +0 / value returned.
 // The divisor is read back from *iptr, so the division cannot run before the
@@ -86,7 +106,7 @@ inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
     }
 
     if (exponent == double_bits::infinite_or_nan) [[unlikely]]
-        return split_infinite_or_nan(bits, iptr, 0.0);
+        return split_infinite_or_nan(bits, iptr, constants_cost_a_call ? positive_zero_built_in_the_stack() : 0.0);
 
     // |value| < 1 (zeros and subnormals included), or |value| >= 2^52, which
     // is integral: one part is the value and the other a zero of its sign.
@@ -130,9 +150,7 @@ inline double_bits truncated(double_bits bits, std::uint32_t above_point) noexce
 // instructions, so the fraction is cleared word by word; and a branch costs
 // less than masking both words of two results. Floating-point registers are
 // reached through memory: the subtraction reads the integral part back from
-// *iptr, and the positive zero is built in the stack: a zero constant that
-// the compiler can see, it loads through a base register that every path
-// then pays to set up.
+// *iptr, and the positive zero is built in the stack.
 template <class Argument>
 inline double split_with_32_bit_words(Argument value, double *iptr) noexcept
 {
@@ -153,9 +171,7 @@ inline double split_with_32_bit_words(Argument value, double *iptr) noexcept
         bits.signed_zero().store(iptr);
         return finite_argument(value, bits);
     } else if (exponent == double_bits::infinite_or_nan) [[unlikely]] {
-        volatile std::uint32_t zero_word = 0;
-        const std::uint32_t zero = zero_word;
-        return split_infinite_or_nan(bits, iptr, double_bits::from_words(zero, zero).value());
+        return split_infinite_or_nan(bits, iptr, positive_zero_built_in_the_stack());
     }
 
     // Integral: |value| >= 2^52, or no fraction bit below the point.
