@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Checks a function's machine code, as objdump disassembles it, for the
 routine's promises: it calls nothing, has no cycle in its control flow, and
-performs no floating-point operation but at most one subtraction and at most
-one division, never more than one of them on any path. For x86-64, i386,
-PowerPC, AArch64, 32-bit Arm, RISC-V and IBM Z objects. Every instruction
+performs no floating-point operation but subtractions and divisions, and at
+most one of them on any path (a compiler may copy the one subtraction into
+two paths). For x86-64, i386,
+32- and 64-bit PowerPC, AArch64, 32-bit Arm, RISC-V, IBM Z, MIPS, m68k,
+SPARC, PA-RISC and Alpha objects. Where a branch has a delay slot, the slot
+runs on every path through the branch. Every instruction
 that touches a floating-point or vector register or the floating-point
 control register is an operation, but for a short list of moves, loads,
 stores and sign operations. Exits 1 and says what is broken otherwise."""
@@ -15,6 +18,7 @@ import sys
 
 INSTRUCTION = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(\S+)\s*(.*)$")
 RELOCATION = re.compile(r"^\s*([0-9a-f]+): (R_\S+)\s+(\S+)")
+INLINE_RELOCATION = re.compile(r"([0-9a-f]+): (R_\S+)\s+(\S+)")
 TARGET = re.compile(r"\b([0-9a-f]+) <")
 BRANCH_TARGET = re.compile(r"\b[0-9a-f]+ <[^>]*>")
 PREFIXES = {"rep", "repz", "repe", "repnz", "repne", "bnd", "notrack", "lock", "data16", "cs", "ds"}
@@ -27,6 +31,7 @@ class Instruction:
         self.mnemonic = mnemonic
         self.operands = operands
         self.relocations = []
+        self.target = None  # a branch's target, where a relocation to a local label gives it
 
     def __str__(self):
         return f"{self.address:#x}: {self.mnemonic} {self.operands}".rstrip()
@@ -37,30 +42,44 @@ def disassemble(objdump, path, function):
     text = subprocess.run([objdump, "-d", "-w", "-r", path], check=True,
                           capture_output=True, text=True).stdout
     file_format = re.search(r"file format (\S+)", text).group(1)
-    instructions, inside = [], False
+    instructions, inside, labels = [], False, {}
     for line in text.splitlines():
-        if m := re.match(r"^[0-9a-f]+ <(.*)>:$", line):
-            if not m.group(1).startswith(".L"):  # local labels, as RISC-V objects keep them, are no new function
-                inside = m.group(1) == function
+        if m := re.match(r"^([0-9a-f]+) <(.*)>:$", line):
+            if m.group(2).startswith((".L", "$L")):  # local labels, as RISC-V and MIPS objects keep them
+                if inside:
+                    labels[m.group(2)] = int(m.group(1), 16)
+            else:
+                inside = m.group(2) == function
             continue
         if not inside:
             continue
         if m := INSTRUCTION.match(line):
             mnemonic, operands = m.group(3), m.group(4)
-            operands, *relocations = operands.split("\t")  # objdump -w puts relocations on the line
+            operands, _, relocations = operands.partition("\t")  # objdump -w puts relocations on the line
             while mnemonic in PREFIXES and operands:  # "repz ret", "bnd jmp", ...
                 mnemonic, _, operands = operands.partition(" ")
                 operands = operands.strip()
             instructions.append(Instruction(int(m.group(1), 16), m.group(2).split(), mnemonic, operands))
-            instructions[-1].relocations = [r for r in relocations if RELOCATION.match(r)]
+            instructions[-1].relocations = [f"{kind} {symbol}" for _, kind, symbol in INLINE_RELOCATION.findall(relocations)]
         elif (m := RELOCATION.match(line)) and instructions:
             instructions[-1].relocations.append(m.group(2) + " " + m.group(3))
+    for i in instructions:  # a branch to a local label through a relocation stays in the function
+        for r in list(i.relocations):
+            symbol = r.split()[-1]
+            if symbol in labels:
+                i.target = labels[symbol]
+                i.relocations.remove(r)
+    if not instructions and not function.startswith("."):
+        # 64-bit PowerPC's ELFv1 names the code .modf, modf being its descriptor
+        return disassemble(objdump, path, "." + function)
     if not instructions:
-        sys.exit(f"no function <{function}> in {path}")
+        sys.exit(f"no function <{function.lstrip('.')}> in {path}")
     return instructions, file_format
 
 
 def branch_target(instruction):
+    if instruction.target is not None:
+        return instruction.target
     m = TARGET.search(instruction.operands)
     return int(m.group(1), 16) if m else None
 
@@ -136,9 +155,11 @@ class PowerPC(RegisterRules):
     FP_OPERAND = re.compile(r"\b(f|v|vs)\d+\b")
     FP_MNEMONIC = re.compile(r"mffs\w*|mtfs\w+|mcrfs|m[ft]vscr")
     # lfs widens a single exactly and raises nothing, as a load of a double does
-    MOVES = re.compile(r"lf[sd](u?x?)|stfd(u?x?)|fmr|fneg|fabs|fnabs|fcpsgn")
-    SUBTRACTION = re.compile(r"fsub")
-    DIVISION = re.compile(r"fdiv")
+    MOVES = re.compile(r"lf[sd](u?x?)|stfd(u?x?)|fmr|fneg|fabs|fnabs|fcpsgn"
+                       # moves between general and vector-scalar registers, and the zeroing xor
+                       r"|m[ft]fprw?[dz]|m[ft]vsrw?[dz]|xxlor|xxlxor")
+    SUBTRACTION = re.compile(r"fsub|xssubdp")
+    DIVISION = re.compile(r"fdiv|xsdivdp")
     # bcl 20,31,.+4 (GCC) and bl .+4 (Clang) read the program counter, call nothing
     NEXT_INSTRUCTION_LINKS = (0x429F0005, 0x48000005)
 
@@ -294,6 +315,7 @@ class IbmZ(RegisterRules):
     SUBTRACTION = re.compile(r"sdbr?|wfsdb")
     DIVISION = re.compile(r"ddbr?|wfddb")
     CALLS = re.compile(r"bras?l?|basr?|svc")
+    ADDRESS_LOADS = ("larl", "lrl", "lgrl", "lgfrl", "llgfrl", "exrl", "ldrl")  # relative addresses, no branches
 
     @staticmethod
     def register_branch(i):
@@ -309,7 +331,7 @@ class IbmZ(RegisterRules):
         register = self.register_branch(i)
         if register is not None and register != "%r14":
             return "indirect branch"
-        if branch_target(i) is not None and i.relocations:
+        if branch_target(i) is not None and i.relocations and i.mnemonic not in self.ADDRESS_LOADS:
             return "branch out of the function"
         return None
 
@@ -318,11 +340,246 @@ class IbmZ(RegisterRules):
         if register is not None:  # a return, perhaps conditionally
             return [] if i.mnemonic == "br" or i.operands.startswith("15,") else [next_address]
         target = branch_target(i)
-        if target is None or i.mnemonic in ("larl", "lrl", "lgrl", "exrl"):
+        if target is None or i.mnemonic in self.ADDRESS_LOADS:
             return [next_address]
         if i.mnemonic in ("j", "jg") or i.operands.startswith("15,"):
             return [target]
         return [target, next_address]
+
+
+class Mips(RegisterRules):
+    """MIPS I to release 6, 32- and 64-bit. The legacy neg.d and abs.d are
+    arithmetic there (they signal on a signaling NaN), so they count."""
+    FP_OPERAND = re.compile(r"\$f\d+\b")
+    FP_MNEMONIC = re.compile(r"[cm][ft]c1|ctc1|cfc1")
+    MOVES = re.compile(r"[ls][dw]c1|[ls][dw]xc1|[ls]uxc1|mov\.[sd]|d?m[ft]c1|m[ft]hc1")
+    SUBTRACTION = re.compile(r"sub\.d")
+    DIVISION = re.compile(r"div\.d")
+    CONDITIONAL = re.compile(r"(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz|bc1[tf]|bc1eqz|bc1nez)l?"
+                             r"|(beq|bne|blt|bge|bltu|bgeu|bgtz|bltz|blez|bgez|beqz|bnez)c")
+    CALLS = re.compile(r"bal|jal|jalr|jalx|balc|jialc|\w+alc|bgezall?|bltzall?|syscall|break|sdbbp|t(eq|ne|ge|lt)\w*")
+    COMPACT = re.compile(r"bc|balc|jic|jialc|jrc|\w+c")
+
+    def has_delay_slot(self, i):
+        m = i.mnemonic
+        if self.COMPACT.fullmatch(m) and m not in ("bc1eqz", "bc1nez"):  # release 6's compact branches have none
+            return False
+        return bool(self.CONDITIONAL.fullmatch(m) or m in ("b", "j", "jr", "jr.hb") or self.CALLS.fullmatch(m)
+                    and m not in ("syscall", "break", "sdbbp") and not m.startswith("t"))
+
+    def problem(self, i):
+        m = i.mnemonic
+        if self.CALLS.fullmatch(m):
+            return "call"
+        if m in ("jr", "jr.hb", "jrc", "jic") and i.operands != "ra":
+            return "indirect branch"
+        if (m in ("b", "bc", "j") or self.CONDITIONAL.fullmatch(m)) and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        m = i.mnemonic
+        if m in ("jr", "jrc", "jr.hb") and i.operands == "ra":
+            return []
+        if m in ("b", "bc", "j"):
+            return [branch_target(i)]
+        if self.CONDITIONAL.fullmatch(m):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class M68k(RegisterRules):
+    """68020 and later with a 68881-style FPU, in GNU objdump's MIT syntax. Its
+    registers hold extended precision, so, as for x87, a value only loaded is
+    never stored from one."""
+    FP_OPERAND = re.compile(r"%fp[0-7]\b|%fp(cr|sr|iar)\b")
+    FP_MNEMONIC = re.compile(r"f\w+")
+    MOVES = re.compile(r"fmove[bwlsdxp]?|fmovem[xl]?")
+    CONTROL = re.compile(r"%fp(cr|sr|iar)\b")
+    SUBTRACTION = re.compile(r"f[sd]?sub[bwlsdxp]?")
+    DIVISION = re.compile(r"f[sd]?div[bwlsdxp]?")
+    CONDITIONS = "hi|ls|cc|cs|ne|eq|vc|vs|pl|mi|ge|lt|gt|le|hs|lo"
+    CONDITIONAL = re.compile(rf"b({CONDITIONS})[sbwl]?|db\w+")
+    X87_STORE = re.compile(r"fmove[sdx]?")
+
+    def floating_point(self, i):
+        return super().floating_point(i) or bool(self.CONTROL.search(i.operands))
+
+    def stores_unchanged_value(self, i):
+        if not self.X87_STORE.fullmatch(i.mnemonic) or "," not in i.operands:
+            return False
+        source, destination = i.operands.rsplit(",", 1)
+        return bool(re.fullmatch(r"%fp[0-7]", source.strip())) and not destination.strip().startswith("%")
+
+    def problem(self, i):
+        m = i.mnemonic
+        if m.startswith(("jsr", "bsr", "trap", "fb")) and m.startswith(("jsr", "bsr", "trap")):
+            return "call"
+        if m.startswith("jmp"):
+            return "indirect branch"
+        if (re.fullmatch(r"bra[sbwl]?", m) or self.CONDITIONAL.fullmatch(m)) and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        m = i.mnemonic
+        if m in ("rts", "rtd", "rtr", "rte"):
+            return []
+        if re.fullmatch(r"bra[sbwl]?", m):
+            return [branch_target(i)]
+        if self.CONDITIONAL.fullmatch(m) or re.fullmatch(r"fb\w+", m):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class Sparc(RegisterRules):
+    """SPARC V8 and V9. Every branch, call and return has a delay slot."""
+    FP_OPERAND = re.compile(r"%f\d+\b|%fsr\b|%fcc[0-3]\b")
+    MOVES = re.compile(r"ldd?|std?|ldx|stx|ldq|stq|ldu?w|fmov[sdq]\w*|fneg[sdq]|fabs[sdq]|fzeros?|fones?")
+    SUBTRACTION = re.compile(r"fsubd")
+    DIVISION = re.compile(r"fdivd")
+    BRANCH = re.compile(r"(b|br|fb)\w*")
+
+    @staticmethod
+    def base(i):
+        return i.mnemonic.split(",")[0]
+
+    def floating_point(self, i):
+        if re.search(r"%fsr\b", i.operands):
+            return True
+        return super().floating_point(i) and not self.MOVES.fullmatch(self.base(i))
+
+    def kind(self, i):
+        return super().kind(type("Base", (), {"mnemonic": self.base(i)})())
+
+    def has_delay_slot(self, i):
+        b = self.base(i)
+        return bool(self.BRANCH.fullmatch(b) and branch_target(i) is not None) or b in (
+            "call", "jmpl", "jmp", "retl", "ret", "return", "rett")
+
+    def problem(self, i):
+        b = self.base(i)
+        if b == "call" or b.startswith("t") and b not in ("tst",) and re.fullmatch(r"t\w{0,3}", b):
+            return "call"
+        if b == "jmpl" or b == "jmp" and not re.search(r"%o7\s*\+\s*8|%i7\s*\+\s*8", i.operands):
+            return "indirect branch"
+        if self.BRANCH.fullmatch(b) and branch_target(i) is not None and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        b = self.base(i)
+        if b in ("retl", "ret", "return", "rett") or b == "jmp":
+            return []
+        if self.BRANCH.fullmatch(b) and branch_target(i) is not None:
+            if b in ("b", "ba", "fba", "bra"):
+                return [branch_target(i)]
+            if b in ("bn", "fbn"):
+                return [next_address]
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class Hppa(RegisterRules):
+    """PA-RISC 1.1 and 2.0. Every branch has a delay slot; a nullified slot is
+    counted as run. fr0 holds the status register: any access to it counts."""
+    FP_OPERAND = re.compile(r"\bfr\d+[LR]?\b")
+    MOVES = re.compile(r"f(ld|st)[dw]\w*|fcpy\S*")
+    SUBTRACTION = re.compile(r"fsub,dbl")
+    DIVISION = re.compile(r"fdiv,dbl")
+    CONDITIONAL = re.compile(r"(comb|comib|cmpb|cmpib|addb|addib|movb|movib|bb|bvb)(,\S*)?")
+
+    def floating_point(self, i):
+        if re.search(r"\bfr0[LR]?\b", i.operands):
+            return True
+        return super().floating_point(i)
+
+    def has_delay_slot(self, i):
+        b = i.mnemonic.split(",")[0]
+        return b in ("b", "bl", "bv", "be", "ble", "bve", "blr") or bool(self.CONDITIONAL.fullmatch(i.mnemonic))
+
+    @staticmethod
+    def links(i):
+        b, *completers = i.mnemonic.split(",")
+        return b in ("bl", "ble", "blr") or "l" in completers and b in ("b", "be") and not i.operands.endswith(",r0")
+
+    def problem(self, i):
+        b = i.mnemonic.split(",")[0]
+        if self.links(i) or b in ("gate", "break"):
+            return "call"
+        if b in ("bv", "bve") and not re.fullmatch(r"r0\((rp|r2)\)|\(rp\)|\(r2\)", i.operands):
+            return "indirect branch"
+        if b == "be":
+            return "branch out of the function"
+        if (b == "b" or self.CONDITIONAL.fullmatch(i.mnemonic)) and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        b = i.mnemonic.split(",")[0]
+        if b in ("bv", "bve"):
+            return []
+        if b == "b":
+            return [branch_target(i)]
+        if self.CONDITIONAL.fullmatch(i.mnemonic):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+class Alpha(RegisterRules):
+    FP_OPERAND = re.compile(r"\$f\d+\b")
+    MOVES = re.compile(r"ld[tsgf]|st[tsgf]|cpys|cpysn|cpyse|fmov|fneg|fabs|fclr|ftoi[ts]|itof[tsf]")
+    SUBTRACTION = re.compile(r"subt(/\w+)?")
+    DIVISION = re.compile(r"divt(/\w+)?")
+    CONDITIONAL = re.compile(r"f?b(eq|ne|lt|le|gt|ge)|blb[cs]")
+
+    def floating_point(self, i):
+        return i.mnemonic in ("mf_fpcr", "mt_fpcr") or super().floating_point(i)
+
+    def problem(self, i):
+        m = i.mnemonic
+        if m in ("bsr", "jsr", "call_pal", "callsys", "jsr_coroutine"):
+            return "call"
+        if m == "jmp":
+            return "indirect branch"
+        if (m == "br" or self.CONDITIONAL.fullmatch(m)) and i.relocations:
+            return "branch out of the function"
+        return None
+
+    def successors(self, i, next_address):
+        m = i.mnemonic
+        if m == "ret":
+            return []
+        if m == "br":
+            return [branch_target(i)]
+        if self.CONDITIONAL.fullmatch(m):
+            return [branch_target(i), next_address]
+        return [next_address]
+
+
+def successor_table(instructions, isa, problems):
+    """Where control may go after each instruction. A call returns; other
+    branches out do not come back. After a branch with a delay slot, the slot
+    runs and then control goes where the branch sends it."""
+    delayed = getattr(isa, "has_delay_slot", lambda i: False)
+
+    def address(n):
+        return instructions[n].address if n < len(instructions) else None
+
+    def flow(i, next_address):
+        if i.address in problems:
+            return [next_address] if problems[i.address] == "call" else []
+        return isa.successors(i, next_address)
+
+    table = []
+    for n, i in enumerate(instructions):
+        if n > 0 and delayed(instructions[n - 1]):
+            table.append(flow(instructions[n - 1], address(n + 1)))
+        elif delayed(i):
+            table.append([address(n + 1)])
+        else:
+            table.append(flow(i, address(n + 1)))
+    return table
 
 
 def check(instructions, isa):
@@ -336,25 +593,17 @@ def check(instructions, isa):
     for i in operations:
         if isa.kind(i) is None:
             errors.append(f"floating-point operation other than a subtraction or a division: {i}")
-    for kind in ("subtraction", "division"):
-        found = [str(i) for i in operations if isa.kind(i) == kind]
-        if len(found) > 1:
-            errors.append(f"more than one {kind}: {', '.join(found)}")
 
     # Depth-first over the control flow: a back edge is a cycle; count the
     # floating-point operations on the heaviest path from each instruction.
     state, heaviest = {}, {}
+    successors = successor_table(instructions, isa, problems)
 
     def visit(n):
         state[n] = "open"
         i = instructions[n]
-        next_address = instructions[n + 1].address if n + 1 < len(instructions) else None
         most = 0
-        if i.address in problems:  # a call returns; other branches out do not come back
-            successors = [next_address] if problems[i.address] == "call" else []
-        else:
-            successors = isa.successors(i, next_address)
-        for target in successors:
+        for target in successors[n]:
             if target not in by_address:
                 errors.append(f"control leaves the function: {i}")
                 continue
@@ -387,8 +636,7 @@ def check(instructions, isa):
                 errors.append(f"x87 store of a value no operation produced: {i}")
             if isa.floating_point(i) or i.address in problems:
                 continue
-            next_address = instructions[n + 1].address if n + 1 < len(instructions) else None
-            pending += [by_address[t] for t in isa.successors(i, next_address) if t in by_address]
+            pending += [by_address[t] for t in successors[n] if t in by_address]
     return errors, operations
 
 
@@ -412,6 +660,16 @@ def main():
         isa = RiscV()
     elif "s390" in file_format:
         isa = IbmZ()
+    elif "mips" in file_format:
+        isa = Mips()
+    elif "m68k" in file_format:
+        isa = M68k()
+    elif "sparc" in file_format:
+        isa = Sparc()
+    elif "hppa" in file_format:
+        isa = Hppa()
+    elif "alpha" in file_format:
+        isa = Alpha()
     else:
         sys.exit(f"no rules for {file_format}")
 

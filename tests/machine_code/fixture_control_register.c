@@ -30,6 +30,30 @@ double fixture(double value, double *iptr)
     __asm__ volatile("fsrmi 1");
 #elif defined(__s390x__)
     __asm__ volatile("srnm 1");
+#elif defined(__mips__)
+    unsigned control;
+    __asm__ volatile("cfc1 %0, $31" : "=r"(control));
+    control |= 1;
+    __asm__ volatile("ctc1 %0, $31" : : "r"(control));
+#elif defined(__m68k__)
+    unsigned control;
+    __asm__ volatile("fmove.l %%fpcr, %0" : "=d"(control));
+    control |= 0x10;
+    __asm__ volatile("fmove.l %0, %%fpcr" : : "d"(control));
+#elif defined(__sparc__)
+    unsigned long control;
+    __asm__ volatile("stx %%fsr, %0" : "=m"(control));
+    control |= 1ul << 30;
+    __asm__ volatile("ldx %0, %%fsr" : : "m"(control));
+#elif defined(__hppa__)
+    unsigned long long control;
+    __asm__ volatile("fstd %%fr0, 0(%0)" : : "r"(&control) : "memory");
+    control |= 1ull << 41;
+    __asm__ volatile("fldd 0(%0), %%fr0" : : "r"(&control) : "memory");
+#elif defined(__alpha__)
+    double control;
+    __asm__ volatile("mf_fpcr %0" : "=f"(control));
+    __asm__ volatile("mt_fpcr %0" : : "f"(control));
 #else
 #error "no control-register fixture for this processor"
 #endif
