@@ -24,7 +24,7 @@ constexpr fields_case fields_cases[] = {
     {0xc00e000000000000, 1, 0x400, 0xe0000, 0x00000000},  // -3.75
     {0x4130000080000000, 0, 0x413, 0x00000, 0x80000000},  // 2^20 + 0.5
     {0x7fefffffffffffff, 0, 0x7fe, 0xfffff, 0xffffffff},
-    {0xfff7ffff00000001, 1, 0x7ff, 0x7ffff, 0x00000001},  // signaling NaN
+    {0xfff7ffff00000001, 1, 0x7ff, 0x7ffff, 0x00000001},  // NaN
 };
 
 TEST(double_bits, reads_each_field_from_its_bits_of_the_pattern)

@@ -32,7 +32,7 @@ struct stream {
 // where both parts are set, and the special values among them.
 stream make_stream(std::uint64_t seed, int mode, bool flushing)
 {
-    stream s{mode, flushing, {0x8000000000000000, 0x7ff4000000000001, 0xfff0000000000000, 0x0000000000000001}, {}};
+    stream s{mode, flushing, {0x8000000000000000, native_nan(0x7ff4000000000001), 0xfff0000000000000, 0x0000000000000001}, {}};
     std::mt19937_64 generator(seed);
     while (s.arguments.size() < 2048) {
         const std::uint64_t random = generator();
@@ -60,8 +60,46 @@ void split_in_handler(int)
 
 void set_interval_timer(long microseconds)
 {
-    const itimerval interval{{0, microseconds}, {0, microseconds}};
+    const auto period = static_cast<suseconds_t>(microseconds);
+    const itimerval interval{{0, period}, {0, period}};
     ASSERT_EQ(setitimer(ITIMER_REAL, &interval, nullptr), 0);
+}
+
+// Whether code interrupted by a signal handler that computes with
+// floating-point registers of its own still computes right: qemu-m68k does
+// not keep the interrupted registers, so there any code goes wrong, modf or
+// not. Found out with arithmetic of the test's own, interrupted 1000 times.
+std::atomic<unsigned> probe_interruptions{0};
+void compute_in_handler(int)
+{
+    volatile double a = 1.0, b = 3.0;
+    volatile double result = a / b * b - a + 7.5;
+    (void)result;
+    probe_interruptions.fetch_add(1);
+}
+
+double subtract(double a, double b) { return a - b; }
+
+bool signal_handlers_keep_floating_point_registers()
+{
+    struct sigaction action {}, previous{};
+    action.sa_handler = compute_in_handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, &previous);
+    probe_interruptions = 0;
+    set_interval_timer(100);
+    // Called as modf is, so that its result is where modf's is when a signal comes.
+    double (*volatile opaque_subtract)(double, double) = subtract;
+    unsigned long wrong = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (probe_interruptions.load() < 1000 && std::chrono::steady_clock::now() < deadline) {
+        for (int n = 0; n < 10000; ++n)  // mostly arithmetic, so that most signals interrupt it
+            if (bits(opaque_subtract(3.75, 1.25)) != bits(2.5)) ++wrong;
+    }
+    set_interval_timer(0);
+    sigaction(SIGALRM, &previous, nullptr);
+    return wrong == 0;
 }
 
 TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_single_threaded_results)
@@ -70,19 +108,29 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
     std::vector<stream> streams;
     for (const bool flushing : {false, true}) {
         if (flushing && !has_flush_to_zero) continue;
-        for (const rounding_mode &m : all_rounding_modes)
-            streams.push_back(make_stream(0x74687264 + streams.size(), m.mode, flushing));
+        for (const rounding_mode &m : all_rounding_modes) {
+            if (rounding_mode_takes_effect(m.mode))
+                streams.push_back(make_stream(0x74687264 + streams.size(), m.mode, flushing));
+            else if (!flushing)
+                std::printf("rounding %s not checked: not taken here\n", m.name);
+        }
     }
     const stream handler_arguments = make_stream(0x7369676e, FE_TONEAREST, false);
     handler_stream = &handler_arguments;
     handler_calls = 0;
     handler_wrong = 0;
+    const bool with_handler = signal_handlers_keep_floating_point_registers();
+    if (!with_handler)
+        std::printf("signal handler not checked: this processor or emulator does not keep the floating-point "
+                    "registers of code that a signal handler interrupts; the threads run alone\n");
 
     struct sigaction action {}, previous{};
     action.sa_handler = split_in_handler;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+    if (with_handler) {
+        ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+    }
 
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> started{0};
@@ -116,24 +164,29 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
     sigemptyset(&alarm);
     sigaddset(&alarm, SIGALRM);
     pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
-    set_interval_timer(100);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (handler_calls.load() < 4000 && std::chrono::steady_clock::now() < deadline)
+    if (with_handler) set_interval_timer(100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(with_handler ? 20 : 2);
+    while ((!with_handler || handler_calls.load() < 4000) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     set_interval_timer(0);
     stop = true;
     for (std::thread &thread : threads) thread.join();
     pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
-    sigaction(SIGALRM, &previous, nullptr);
+    if (with_handler) sigaction(SIGALRM, &previous, nullptr);
 
-    EXPECT_GE(handler_calls.load(), 4000u) << "too few interruptions to show shared state";
+    if (with_handler) {
+        EXPECT_GE(handler_calls.load(), 4000u) << "too few interruptions to show shared state";
+    }
     EXPECT_EQ(handler_wrong.load(), 0u) << "of " << handler_calls.load() << " calls in a signal handler";
     for (std::size_t t = 0; t < streams.size(); ++t) {
         SCOPED_TRACE("thread " + std::to_string(t) + (streams[t].flushing ? ", flush-to-zero" : ""));
         EXPECT_GE(passes[t], 1u);
         EXPECT_EQ(wrong[t], 0u) << "of " << passes[t] * streams[t].arguments.size() << " calls";
-        EXPECT_EQ(flag_names(flags[t]), "invalid") << "the arguments hold signaling NaNs and nothing inexact";
+        if (!why_raised_flags_cannot_be_checked(true)) {
+            EXPECT_EQ(flag_names(flags[t]), "invalid") << "the arguments hold signaling NaNs and nothing inexact";
+        }
     }
+    if (const char *why = why_raised_flags_cannot_be_checked(true)) std::printf("flags not checked: %s\n", why);
 }
 
 }  // namespace

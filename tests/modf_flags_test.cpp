@@ -14,11 +14,12 @@ constexpr std::uint64_t quiet_arguments[] = {
     0x4008000000000000, 0xc32fffffffffffff,  // exact zero difference, one bit below the point
     0x4330000000000000, 0xffefffffffffffff,  // integral
     0x7ff0000000000000, 0xfff0000000000000,  // infinities
-    0x7ff8000000000000, 0xffffffffffffffff,  // quiet NaNs
+    native_nan(0x7ff8000000000000), native_nan(0xffffffffffffffff),  // quiet NaNs
 };
 
 constexpr std::uint64_t signaling_nans[] = {
-    0x7ff0000000000001, 0xfff0000000000001, 0x7ff4000000000000, 0x7ff7ffffffffffff,
+    native_nan(0x7ff0000000000001), native_nan(0xfff0000000000001),
+    native_nan(0x7ff4000000000000), native_nan(0x7ff7ffffffffffff),
 };
 
 int flags_raised_by_call(std::uint64_t argument)
@@ -32,6 +33,8 @@ class modf_flags : public ::testing::TestWithParam<rounding_mode> {};
 
 TEST_P(modf_flags, none_for_finite_infinite_and_quiet_nan_arguments)
 {
+    if (const char *why = why_raised_flags_cannot_be_checked(false)) GTEST_SKIP() << why;
+    SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const std::uint64_t argument : quiet_arguments) {
         EXPECT_EQ(flag_names(flags_raised_by_call(argument)), "none") << hex(argument);
@@ -40,6 +43,8 @@ TEST_P(modf_flags, none_for_finite_infinite_and_quiet_nan_arguments)
 
 TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
 {
+    if (const char *why = why_raised_flags_cannot_be_checked(true)) GTEST_SKIP() << why;
+    SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const std::uint64_t argument : signaling_nans) {
         EXPECT_EQ(flag_names(flags_raised_by_call(argument)), "invalid") << hex(argument);
@@ -48,6 +53,9 @@ TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
 
 TEST_P(modf_flags, flags_raised_before_the_call_stay_raised)
 {
+    if (!flags_here().keeps_raised_flags)
+        GTEST_SKIP() << "this processor or emulator does not keep the flags that feraiseexcept raises";
+    SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const std::uint64_t argument : quiet_arguments) {
         std::feraiseexcept(FE_ALL_EXCEPT);
@@ -59,6 +67,7 @@ TEST_P(modf_flags, flags_raised_before_the_call_stay_raised)
 
 TEST_P(modf_flags, control_settings_are_left_as_the_caller_set_them)
 {
+    SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const bool flushing : {false, true}) {
         if (flushing && !has_flush_to_zero) continue;

@@ -20,7 +20,6 @@ constexpr std::uint64_t fraction_mask = 0x000fffffffffffff;
 struct outcome {
     split result;
     int flags;
-    friend bool operator==(const outcome &, const outcome &) = default;
 };
 
 outcome call_with_flags(modf_function function, std::uint64_t argument)
@@ -28,6 +27,33 @@ outcome call_with_flags(modf_function function, std::uint64_t argument)
     std::feclearexcept(FE_ALL_EXCEPT);
     const split result = call(function, argument);
     return {result, std::fetestexcept(FE_ALL_EXCEPT)};
+}
+
+// Whether the flags can be checked here; where they cannot, the sweeps check
+// the values alone and say so once.
+bool flags_checked()
+{
+    static const bool checked = [] {
+        const char *why = why_raised_flags_cannot_be_checked(true);
+        if (why) std::printf("flags not checked, values only: %s\n", why);
+        return why == nullptr;
+    }();
+    return checked;
+}
+
+// The rounding modes that the processor, or its emulator, takes; the sweeps
+// check the others not at all and say so once.
+const std::array<bool, all_rounding_modes.size()> &modes_taken()
+{
+    static const auto taken = [] {
+        std::array<bool, all_rounding_modes.size()> t{};
+        for (std::size_t n = 0; n < t.size(); ++n) {
+            t[n] = rounding_mode_takes_effect(all_rounding_modes[n].mode);
+            if (!t[n]) std::printf("rounding %s not checked: not taken here\n", all_rounding_modes[n].name);
+        }
+        return t;
+    }();
+    return taken;
 }
 
 // x == i + f exactly, by Knuth's error-free sum (valid in round-to-nearest).
@@ -48,7 +74,7 @@ std::optional<std::string> broken_property(std::uint64_t argument, const outcome
     const double f = from_bits(o.result.fractional);
     const int expected_flags = is_signaling_nan(argument) ? FE_INVALID : 0;
 
-    if (o.flags != expected_flags) return "raised " + flag_names(o.flags);
+    if (flags_checked() && o.flags != expected_flags) return "raised " + flag_names(o.flags);
     if (is_nan(argument)) {
         if (o.result.integral != argument) return "NaN not stored bit for bit";
         if (!is_quiet_nan(o.result.fractional)) return "no quiet NaN returned";
@@ -83,10 +109,11 @@ public:
             return;
         }
         for (const rounding_mode &m : all_rounding_modes) {
+            if (!modes_taken()[&m - all_rounding_modes.data()]) continue;
             std::fesetround(m.mode);
             const outcome other = call_with_flags(function_, argument);
             std::fesetround(FE_TONEAREST);
-            if (other != nearest) {
+            if (other.result != nearest.result || (flags_checked() && other.flags != nearest.flags)) {
                 report(argument, std::string("differs in rounding mode ") + m.name);
                 return;
             }

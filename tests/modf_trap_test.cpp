@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <csignal>
 #include <fenv.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #if defined(__powerpc__)
 #include <sys/prctl.h>
@@ -43,17 +45,6 @@ bool enable_traps(int exceptions) { return feenableexcept(exceptions) != -1; }
 void disable_traps() { fedisableexcept(FE_ALL_EXCEPT); }
 #endif
 
-constexpr const char *processor =
-#if defined(__aarch64__)
-    "AArch64";
-#elif defined(__arm__)
-    "32-bit Arm";
-#elif defined(__riscv)
-    "RISC-V";
-#else
-    "this processor";
-#endif
-
 // Runs operation with the given traps enabled; true if a trap fired.
 template <typename Operation>
 bool traps(int exceptions, Operation operation)
@@ -77,16 +68,40 @@ bool traps(int exceptions, Operation operation)
     return trapped;
 }
 
-// Skips the test where an invalid operation of the test's own does not trap.
-#define SKIP_WITHOUT_TRAPS()                                                                             \
-    do {                                                                                                 \
-        volatile double zero = 0.0;                                                                      \
-        volatile double quotient = 1.0;                                                                  \
-        if (!traps(FE_INVALID, [&] { quotient = zero / zero; }))                                         \
-            GTEST_SKIP() << processor << " does not deliver floating-point traps: it only raises flags"; \
+extern "C" void end_trapped_child(int) { _exit(0); }
+
+// Why an invalid operation of the test's own, with its trap enabled, shows
+// that traps cannot be checked here, or nullptr if it traps. Tried in a child
+// process: an emulator may end the process at a floating-point trap rather
+// than deliver SIGFPE (qemu-sparc64 does).
+const char *why_traps_cannot_be_checked()
+{
+    static const char *const why = []() -> const char * {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGFPE, end_trapped_child);
+            if (enable_traps(FE_INVALID)) {
+                volatile double zero = 0.0;
+                volatile double quotient = zero / zero;
+                (void)quotient;
+            }
+            _exit(1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child) return "no child process to try a trap in";
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return nullptr;
+        if (WIFEXITED(status)) return "this processor does not deliver floating-point traps: it only raises flags";  // AArch64, 32-bit Arm, RISC-V
+        return "this processor's emulator ends the process at a floating-point trap instead of delivering SIGFPE";
+    }();
+    return why;
+}
+
+#define SKIP_WITHOUT_TRAPS()                                                          \
+    do {                                                                              \
+        if (const char *why = why_traps_cannot_be_checked()) GTEST_SKIP() << why; \
     } while (0)
 
-constexpr std::uint64_t signaling_nan = 0x7ff4000000000001;
+constexpr std::uint64_t signaling_nan = native_nan(0x7ff4000000000001);
 constexpr std::uint64_t untouched = 0x4045000000000000;  // 42.0
 
 // Live in memory that the trap handler's jump cannot roll back.
@@ -114,8 +129,8 @@ TEST(modf_trap, nothing_but_a_signaling_nan_traps_with_every_trap_enabled)
         0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x800fffffffffffff,  // zeros, subnormals
         0x3fefffffffffffff, 0xbfe0000000000000, 0x3ff0000000000001, 0xc00e000000000000,  // below one, both parts
         0x4130000080000000, 0x4008000000000000, 0xc32fffffffffffff, 0x4330000000000000,
-        0xffefffffffffffff, 0x7ff0000000000000, 0xfff0000000000000, 0x7ff8000000000000,  // integral, inf, NaN
-        0xfff8000000000001,
+        0xffefffffffffffff, 0x7ff0000000000000, 0xfff0000000000000,  // integral, infinities
+        native_nan(0x7ff8000000000000), native_nan(0xfff8000000000001),  // quiet NaNs
     };
     static_assert(std::size(arguments) <= std::size(stored));
     static std::size_t completed;

@@ -58,6 +58,7 @@ protected:
 
 TEST_P(modf_values, match_hand_worked_bit_patterns)
 {
+    SKIP_UNLESS_ROUNDING_TAKES_EFFECT(std::get<1>(GetParam()));
     const scoped_rounding rounding(mode());
     for (const value_case &c : value_cases) {
         SCOPED_TRACE(c.what);
@@ -87,10 +88,13 @@ TEST(modf_values, unchanged_with_flush_to_zero)
 // A NaN is stored bit for bit, quiet or signaling, and a quiet NaN is returned.
 TEST_P(modf_values, nan_is_stored_unchanged_and_a_quiet_nan_returned)
 {
+    SKIP_UNLESS_ROUNDING_TAKES_EFFECT(std::get<1>(GetParam()));
     const scoped_rounding rounding(mode());
     constexpr std::uint64_t nans[] = {
-        0x7ff8000000000000, 0xfff8000000000000, 0x7fffffffffffffff, 0xfff8000000000001,  // quiet
-        0x7ff0000000000001, 0xfff0000000000001, 0x7ff4000000000000, 0xfff7ffffffffffff,  // signaling
+        native_nan(0x7ff8000000000000), native_nan(0xfff8000000000000),  // quiet
+        native_nan(0x7fffffffffffffff), native_nan(0xfff8000000000001),
+        native_nan(0x7ff0000000000001), native_nan(0xfff0000000000001),  // signaling
+        native_nan(0x7ff4000000000000), native_nan(0xfff7ffffffffffff),
     };
     for (const std::uint64_t nan : nans) {
         SCOPED_TRACE(hex(nan));

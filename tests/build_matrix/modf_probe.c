@@ -12,6 +12,8 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #if defined(__powerpc__)
 #include <sys/prctl.h>
@@ -38,10 +40,11 @@ static double from_bits(uint64_t bits)
     return value;
 }
 
-/* i386 passes a double argument in memory as its bytes, as it passes a 64-bit
-   integer; a double built here could be copied through an x87 register on its
-   way, which quiets a signaling NaN, so the pattern is passed as the integer. */
-#if defined(__i386__)
+/* i386 and m68k pass a double argument in memory as its bytes, as they pass a
+   64-bit integer; a double built here could be copied through an x87 or 68881
+   register on its way, which quiets a signaling NaN, so the pattern is passed
+   as the integer. */
+#if defined(__i386__) || defined(__m68k__)
 typedef double (*pattern_call)(uint64_t, double *);
 static double call(uint64_t argument, double *iptr)
 {
@@ -73,9 +76,26 @@ static struct split split_of(uint64_t argument)
     return s;
 }
 
+/* The legacy NaN encoding of MIPS before release 6 and of PA-RISC marks a
+   signaling NaN by the top fraction bit, IEEE 754-2008's a quiet one. */
+#if (defined(__mips__) && !defined(__mips_nan2008)) || defined(__hppa__)
+#define TOP_FRACTION_BIT_SIGNALS 1
+#else
+#define TOP_FRACTION_BIT_SIGNALS 0
+#endif
+
 static int is_nan(uint64_t p) { return (p & 0x7ff0000000000000) == 0x7ff0000000000000 && (p & 0x000fffffffffffff); }
-static int is_quiet_nan(uint64_t p) { return is_nan(p) && (p & 0x0008000000000000); }
+static int is_quiet_nan(uint64_t p) { return is_nan(p) && !(p & 0x0008000000000000) == TOP_FRACTION_BIT_SIGNALS; }
 static int is_signaling_nan(uint64_t p) { return is_nan(p) && !is_quiet_nan(p); }
+
+/* A pattern of the tables, which write NaNs in IEEE 754-2008's encoding, in
+   this processor's. */
+static uint64_t native(uint64_t pattern)
+{
+    if (!TOP_FRACTION_BIT_SIGNALS || !is_nan(pattern)) return pattern;
+    pattern ^= 0x0008000000000000;
+    return (pattern & 0x000fffffffffffff) ? pattern : pattern | 1;
+}
 
 #define ANY_QUIET_NAN 0xffffffffffffffff /* as an expected fractional part: a quiet NaN, whichever */
 
@@ -113,18 +133,56 @@ static const struct {
     const char *name;
 } modes[] = {{FE_TONEAREST, "to nearest"}, {FE_UPWARD, "upward"}, {FE_DOWNWARD, "downward"}, {FE_TOWARDZERO, "toward zero"}};
 
-/* The rounding mode in force, told by arithmetic: glibc's fegetround reads
-   the PowerPC FPSCR with mffsl, which qemu-ppc rejects. */
+/* The rounding mode in force. On PowerPC it is told by arithmetic: glibc's
+   fegetround reads the FPSCR with mffsl, which qemu-ppc rejects. (Not so
+   everywhere: Alpha's arithmetic rounds as the instruction says, not as the
+   mode does, unless compiled for dynamic rounding.) */
 static int rounding_in_force(void)
 {
+#if defined(__powerpc__)
     volatile double one = 1.0, tiny = 0x1p-60, above_half_ulp = 0x1.8p-53;
     volatile double up = one + tiny, down = -one - tiny, nearest = one + above_half_ulp; /* rounded to double */
     if (up != one) return FE_UPWARD;
     if (down != -one) return FE_DOWNWARD;
     return nearest != one ? FE_TONEAREST : FE_TOWARDZERO;
+#else
+    return fegetround();
+#endif
 }
 
 static unsigned long checked, wrong;
+
+/* What the processor, or its emulator, does with the flags, found out by
+   operations of the probe's own: where invalid cannot be cleared once a
+   signaling NaN raised it, no flag is checked; where a signaling NaN raises
+   nothing, the flags of signaling NaNs are not. */
+static int flags_checked = 1, signaling_nan_flags_checked = 1;
+static const char *flags_note = "checked";
+
+static void probe_flags(void)
+{
+    volatile uint64_t signaling = 0x7ff4000000000001;
+    volatile double zero = 0.0, quotient;
+    if (TOP_FRACTION_BIT_SIGNALS) signaling = 0x7ffc000000000001;
+    feclearexcept(FE_ALL_EXCEPT);
+    quotient = zero / from_bits(signaling);
+    (void)quotient;
+    if (!fetestexcept(FE_INVALID)) {
+        signaling_nan_flags_checked = 0;
+        flags_note = "checked but for signaling NaNs, which raise nothing under this emulator";
+    }
+    feclearexcept(FE_ALL_EXCEPT);
+    if (fetestexcept(FE_ALL_EXCEPT)) {
+        flags_checked = 0;
+        flags_note = "not checked: this emulator cannot clear invalid once a signaling NaN raised it";
+    }
+}
+
+static int flags_wrong(uint64_t argument, int flags)
+{
+    if (!flags_checked || (is_signaling_nan(argument) && !signaling_nan_flags_checked)) return 0;
+    return flags != (is_signaling_nan(argument) ? FE_INVALID : 0);
+}
 
 static void report(const char *mode, uint64_t argument, struct split s, const char *what)
 {
@@ -137,15 +195,14 @@ static void report(const char *mode, uint64_t argument, struct split s, const ch
 static void check_hand_worked(int mode, const char *name)
 {
     for (size_t n = 0; n < HAND_WORKED; ++n) {
-        const uint64_t argument = hand_worked[n].argument;
+        const uint64_t argument = native(hand_worked[n].argument);
         const struct split s = split_of(argument);
-        const int flags = is_signaling_nan(argument) ? FE_INVALID : 0;
         const int fractional_right = hand_worked[n].fractional == ANY_QUIET_NAN ? is_quiet_nan(s.fractional)
                                                                                 : s.fractional == hand_worked[n].fractional;
         ++checked;
-        if (s.integral != hand_worked[n].integral || !fractional_right)
+        if (s.integral != native(hand_worked[n].integral) || !fractional_right)
             report(name, argument, s, "hand-worked parts");
-        if (s.flags != flags) report(name, argument, s, "flags");
+        if (flags_wrong(argument, s.flags)) report(name, argument, s, "flags");
         if (rounding_in_force() != mode) report(name, argument, s, "rounding mode changed");
     }
 }
@@ -170,7 +227,7 @@ static void check_properties(const char *name, uint64_t argument)
         const int right = s.integral == argument &&
                           (is_nan(argument) ? is_quiet_nan(s.fractional) : s.fractional == sign << 63);
         if (!right) report(name, argument, s, "infinity or NaN");
-        if (s.flags != (is_signaling_nan(argument) ? FE_INVALID : 0)) report(name, argument, s, "flags");
+        if (flags_wrong(argument, s.flags)) report(name, argument, s, "flags");
         return;
     }
     const double integral = from_bits(s.integral);
@@ -183,7 +240,7 @@ static void check_properties(const char *name, uint64_t argument)
     volatile double sum = integral + from_bits(s.fractional);
     const int sum_right = bits_of(sum) == argument;
     if (!integral_right || !below_one || !signs_right || !sum_right) report(name, argument, s, "defining properties");
-    if (s.flags != 0) report(name, argument, s, "flags");
+    if (flags_wrong(argument, s.flags)) report(name, argument, s, "flags");
 }
 
 static void check_random(int mode, const char *name)
@@ -239,12 +296,12 @@ static void invalid_of_our_own(void)
     volatile double quotient = zero / zero;
     (void)quotient;
 }
-static void split_signaling_nan(void) { (void)call(0x7ff4000000000001, &integral_part.value); }
+static void split_signaling_nan(void) { (void)call(native(0x7ff4000000000001), &integral_part.value); }
 static void split_all_but_signaling_nans(void)
 {
     for (completed = 0; completed < HAND_WORKED; ++completed)
-        if (!is_signaling_nan(hand_worked[completed].argument))
-            (void)call(hand_worked[completed].argument, &integral_part.value); /* results not read: see check_traps */
+        if (!is_signaling_nan(native(hand_worked[completed].argument)))
+            (void)call(native(hand_worked[completed].argument), &integral_part.value); /* results not read: see check_traps */
 }
 
 static int traps(int exceptions, void (*operation)(void))
@@ -271,11 +328,35 @@ static int traps(int exceptions, void (*operation)(void))
    every trap enabled nothing else traps inside modf. (Where a double is
    returned on the x87 stack, storing a subnormal result would trap in the
    caller, so the results are not read here.) */
+static void end_trapped_child(int signal_number)
+{
+    (void)signal_number;
+    _exit(0);
+}
+
+/* Whether a trap is delivered, tried in a child process: an emulator may end
+   the process at a floating-point trap rather than deliver SIGFPE. */
+static const char *why_traps_cannot_be_checked(void)
+{
+    int status = 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGFPE, end_trapped_child);
+        if (enable_traps(FE_INVALID)) invalid_of_our_own();
+        _exit(1);
+    }
+    if (child < 0 || waitpid(child, &status, 0) != child) return "not checked: no child process to try a trap in";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return NULL;
+    if (WIFEXITED(status)) return "not checked: this processor or emulator delivers no trap";
+    return "not checked: this emulator ends the process at a trap instead of delivering SIGFPE";
+}
+
 static const char *check_traps(void)
 {
-    if (!traps(FE_INVALID, invalid_of_our_own)) return "not checked: this processor or emulator delivers no trap";
+    const char *why = why_traps_cannot_be_checked();
+    if (why) return why;
     integral_part.bits = 0x4045000000000000; /* 42 */
-    if (!traps(FE_INVALID, split_signaling_nan) || integral_part.bits != 0x7ff4000000000001) {
+    if (!traps(FE_INVALID, split_signaling_nan) || integral_part.bits != native(0x7ff4000000000001)) {
         ++wrong;
         printf("wrong: with the invalid trap enabled, a signaling NaN stored 0x%016llx before its trap, or did not trap\n",
                (unsigned long long)integral_part.bits);
@@ -289,17 +370,21 @@ static const char *check_traps(void)
 
 int main(void)
 {
+    int modes_checked = 0;
+    probe_flags();
     for (size_t m = 0; m < sizeof modes / sizeof modes[0]; ++m) {
-        if (fesetround(modes[m].mode) != 0) {
-            printf("wrong: rounding %s cannot be set\n", modes[m].name);
-            return 1;
+        if (fesetround(modes[m].mode) != 0 || rounding_in_force() != modes[m].mode) {
+            /* qemu-mips64el accepts every mode and goes on rounding to nearest */
+            printf("rounding %s not checked: not taken here\n", modes[m].name);
+            continue;
         }
+        ++modes_checked;
         check_hand_worked(modes[m].mode, modes[m].name);
         check_random(modes[m].mode, modes[m].name);
     }
     fesetround(FE_TONEAREST);
     const char *traps_checked = check_traps();
-    printf("modf_probe: %lu results and their flags in 4 rounding modes, traps %s: %lu wrong\n", checked,
-           traps_checked, wrong);
+    printf("modf_probe: %lu results in %d rounding modes, flags %s, traps %s: %lu wrong\n", checked, modes_checked,
+           flags_note, traps_checked, wrong);
     return wrong != 0;
 }
