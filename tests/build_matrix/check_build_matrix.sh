@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds the library alone in each way a user may build it, for each ISA and
-# each compiler, with the project's own toolchain files and nothing else;
+# each compiler that targets it, with the project's own toolchain files and nothing else;
 # checks each installed archive's symbols and machine code, and runs the
 # contract probe against it on its ISA. Prints the matrix as a table and
 # exits 1 if any cell fails; each cell's log stays in the work directory.
 # Usage: check_build_matrix.sh [WORK_DIR]
-# COMPAT_MODF_MATRIX_JOBS: rows built at once (default: the number of CPUs).
+# COMPAT_MODF_MATRIX_JOBS: rows built at once (default: the number of CPUs);
+# COMPAT_MODF_MATRIX_ISAS: the ISAs, by name, to build for (default: all).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-$(mktemp -d)}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-isas=(x86_64 powerpc i686 aarch64 armhf riscv64 s390x)
-compilers=(gcc clang)
+all_isas="x86_64 powerpc i686 aarch64 armhf riscv64 s390x
+    powerpc64 powerpc64le mips mipsel mips64el mipsr6el m68k sparc64 hppa alpha"
+read -r -a isas <<<"$(echo ${COMPAT_MODF_MATRIX_ISAS:-$all_isas})"
 ways=(none Debug Release RelWithDebInfo MinSizeRel lto distribution fast-math)
 
 triplet_of() {
@@ -21,7 +23,20 @@ triplet_of() {
     x86_64) echo "" ;; powerpc) echo powerpc-linux-gnu ;; i686) echo i686-linux-gnu ;;
     aarch64) echo aarch64-linux-gnu ;; armhf) echo arm-linux-gnueabihf ;;
     riscv64) echo riscv64-linux-gnu ;; s390x) echo s390x-linux-gnu ;;
+    powerpc64) echo powerpc64-linux-gnu ;; powerpc64le) echo powerpc64le-linux-gnu ;;
+    mips) echo mips-linux-gnu ;; mipsel) echo mipsel-linux-gnu ;; mips64el) echo mips64el-linux-gnuabi64 ;;
+    mipsr6el) echo mipsisa32r6el-linux-gnu ;; m68k) echo m68k-linux-gnu ;; sparc64) echo sparc64-linux-gnu ;;
+    hppa) echo hppa-linux-gnu ;; alpha) echo alpha-linux-gnu ;;
     esac
+}
+
+# GCC everywhere; Clang where the project has a Clang toolchain file for the
+# ISA, that is, where Debian's Clang targets it.
+compilers_of() {  # isa
+    local triplet
+    triplet=$(triplet_of "$1")
+    echo gcc
+    if [ -z "$triplet" ] || [ -f "$source_dir/cmake/toolchains/$triplet-clang.cmake" ]; then echo clang; fi
 }
 
 # What a Debian package build adds (dpkg-buildflags), with no build type.
@@ -111,7 +126,7 @@ row() {  # isa compiler
 
 jobs=${COMPAT_MODF_MATRIX_JOBS:-$(nproc)}
 for isa in "${isas[@]}"; do
-    for compiler in "${compilers[@]}"; do
+    for compiler in $(compilers_of "$isa"); do
         while (($(jobs -r | wc -l) >= jobs)); do wait -n || true; done
         row "$isa" "$compiler" &
     done
@@ -122,7 +137,7 @@ failed=0
 printf '%-16s' "ISA, compiler"; printf ' | %-14s' "${ways[@]}"; echo
 printf '%-16s' "----------------"; for _ in "${ways[@]}"; do printf ' | %-14s' "--------------"; done; echo
 for isa in "${isas[@]}"; do
-    for compiler in "${compilers[@]}"; do
+    for compiler in $(compilers_of "$isa"); do
         printf '%-16s' "$isa, $compiler"
         for way in "${ways[@]}"; do
             result=$(cat "$work/$isa-$compiler/$way/result" 2>/dev/null || echo "not built")

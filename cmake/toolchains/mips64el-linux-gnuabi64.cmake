@@ -1,0 +1,5 @@
+# 64-bit little-endian MIPS (n64 ABI) with the legacy NaN encoding; programs run under qemu-mips64el.
+set(COMPAT_MODF_TRIPLET mips64el-linux-gnuabi64)
+set(COMPAT_MODF_PROCESSOR mips64el)
+set(COMPAT_MODF_QEMU qemu-mips64el)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

@@ -1,0 +1,3 @@
+# 32-bit little-endian MIPS, built with Clang; otherwise as mipsel-linux-gnu.cmake.
+set(COMPAT_MODF_COMPILER clang)
+include(${CMAKE_CURRENT_LIST_DIR}/mipsel-linux-gnu.cmake)
