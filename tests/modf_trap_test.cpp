@@ -76,6 +76,7 @@ extern "C" void end_trapped_child(int) { _exit(0); }
 // than deliver SIGFPE (qemu-sparc64 does).
 const char *why_traps_cannot_be_checked()
 {
+    constexpr int no_trap = 42;  // the child's status when the operation ran on untrapped
     static const char *const why = []() -> const char * {
         const pid_t child = fork();
         if (child == 0) {
@@ -85,12 +86,13 @@ const char *why_traps_cannot_be_checked()
                 volatile double quotient = zero / zero;
                 (void)quotient;
             }
-            _exit(1);
+            _exit(no_trap);
         }
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child) return "no child process to try a trap in";
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return nullptr;
-        if (WIFEXITED(status)) return "this processor does not deliver floating-point traps: it only raises flags";  // AArch64, 32-bit Arm, RISC-V
+        if (WIFEXITED(status) && WEXITSTATUS(status) == no_trap)  // AArch64, 32-bit Arm, RISC-V
+            return "this processor does not deliver floating-point traps: it only raises flags";
         return "this processor's emulator ends the process at a floating-point trap instead of delivering SIGFPE";
     }();
     return why;

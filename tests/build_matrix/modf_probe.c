@@ -343,11 +343,11 @@ static const char *why_traps_cannot_be_checked(void)
     if (child == 0) {
         signal(SIGFPE, end_trapped_child);
         if (enable_traps(FE_INVALID)) invalid_of_our_own();
-        _exit(1);
+        _exit(42); /* ran on untrapped */
     }
     if (child < 0 || waitpid(child, &status, 0) != child) return "not checked: no child process to try a trap in";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return NULL;
-    if (WIFEXITED(status)) return "not checked: this processor or emulator delivers no trap";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 42) return "not checked: this processor or emulator delivers no trap";
     return "not checked: this emulator ends the process at a trap instead of delivering SIGFPE";
 }
 
