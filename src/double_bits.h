@@ -17,6 +17,7 @@ public:
     static constexpr std::uint32_t fraction_width = 52;
     static constexpr std::uint32_t fraction_high_width = 20;
     static constexpr std::uint32_t infinite_or_nan = 0x7ff;  // exponent field
+    static constexpr std::uint64_t fraction_mask = 0x000fffffffffffff;
 
     constexpr explicit double_bits(double value) noexcept : pattern_(std::bit_cast<std::uint64_t>(value)) {}
     static constexpr double_bits from_pattern(std::uint64_t pattern) noexcept { return double_bits(pattern); }
@@ -26,7 +27,8 @@ public:
     }
 
     constexpr std::uint32_t sign() const noexcept { return upper_word() >> 31; }
-    constexpr std::uint32_t exponent() const noexcept { return static_cast<std::uint32_t>(pattern_ >> 52) & 0x7ff; }
+    // Shifted out past the sign rather than masked: one instruction fewer on some processors.
+    constexpr std::uint32_t exponent() const noexcept { return static_cast<std::uint32_t>(pattern_ << 1 >> 53); }
     constexpr std::uint32_t fraction_high() const noexcept { return upper_word() & 0xfffff; }
     constexpr std::uint32_t fraction_low() const noexcept { return lower_word(); }
 

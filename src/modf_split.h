@@ -83,10 +83,9 @@ inline double split_infinite_or_nan(double_bits bits, double *iptr, double posit
     return positive_zero / *static_cast<volatile double *>(iptr);
 }
 
-// With 64-bit words, one pair of shifts clears the fraction bits below the
-// point, and values below one and integral values of at least 2^52 share one
-// path whose two results are chosen by masks, not by a branch that mixed
-// magnitudes would mispredict.
+// With 64-bit words, one mask finds the fraction bits below the point and
+// one exclusive or clears them; each other case is a short branch of its own,
+// which costs fewer instructions than choosing both results by masks.
 template <class Argument>
 inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
 {
@@ -96,28 +95,29 @@ inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
     // 1 <= |value| < 2^52: 1 to 52 fraction bits lie below the binary point.
     const std::uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
     if (above_point < double_bits::fraction_width) [[likely]] {
-        const std::uint32_t below_point = double_bits::fraction_width - above_point;
-        const double_bits integral = double_bits::from_pattern(bits.pattern() >> below_point << below_point);
-        integral.store(iptr);
-        if (integral == bits) [[unlikely]]  // no fraction bit was set
+        const std::uint64_t below_point = bits.pattern() & (double_bits::fraction_mask >> above_point);
+        if (below_point == 0) [[unlikely]] {  // integral
+            bits.store(iptr);
             return bits.signed_zero().value();
+        }
+        const double_bits integral = double_bits::from_pattern(bits.pattern() ^ below_point);
+        integral.store(iptr);
         // Exact and not zero, so it has the sign of value in every rounding mode.
         return finite_argument(value, bits) - integral.value();
+    }
+
+    // |value| < 1, zeros and subnormals included.
+    if (exponent < double_bits::exponent_bias) {
+        bits.signed_zero().store(iptr);
+        return finite_argument(value, bits);
     }
 
     if (exponent == double_bits::infinite_or_nan) [[unlikely]]
         return split_infinite_or_nan(bits, iptr, constants_cost_a_call ? positive_zero_built_in_the_stack() : 0.0);
 
-    // |value| < 1 (zeros and subnormals included), or |value| >= 2^52, which
-    // is integral: one part is the value and the other a zero of its sign.
-    const std::uint64_t below_one = 0 - std::uint64_t{exponent < double_bits::exponent_bias};  // all ones or none
-    const auto below_one_or_else = [below_one](double_bits if_below_one, double_bits otherwise) {
-        return double_bits::from_pattern(
-            otherwise.pattern() ^ ((if_below_one.pattern() ^ otherwise.pattern()) & below_one));
-    };
-    const double_bits zero = bits.signed_zero();
-    below_one_or_else(zero, bits).store(iptr);
-    return below_one_or_else(bits, zero).value();
+    // |value| >= 2^52, which is integral.
+    bits.store(iptr);
+    return bits.signed_zero().value();
 }
 
 // The bits of each word at and above the binary point of a value with
