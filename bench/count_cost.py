@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Counts, on the 32-bit PowerPC target under qemu-ppc, the instructions that
-this library's modf, the target C library's modf and the floor execute per
-call, for each class of inputs, with the taken branches and the loads and
-stores among them, and prints them with the code size of modf.
+"""Counts the instructions that this library's modf, the C library's modf and
+the floor execute per call, for each class of inputs, and prints them with the
+code size of modf: on the 32-bit PowerPC target under qemu-ppc, with the taken
+branches and the loads and stores among them, or on the host under valgrind's
+callgrind.
 
-The program modf_target_cost runs each routine over a class once and then
-twice between calls of cost_marker; qemu logs every executed instruction
-(-singlestep -d exec,nochain), and the difference of the two stretches is the
-cost of one pass, so that set-up cancels out. The counts depend only on the
-binaries: every run on every machine gives the same table."""
+The program modf_cost_passes runs each routine over a class once and then
+twice between calls of cost_marker. qemu logs every executed instruction
+(-singlestep -d exec,nochain); callgrind writes its count at each call of the
+marker (--dump-before). The difference of the two stretches is the cost of one
+pass, so that set-up cancels out. The counts depend only on the binaries:
+every run on every machine gives the same table."""
 
 import argparse
 import os
@@ -65,6 +67,26 @@ def count_stretches(emulator, program):
     return stretches, marker_address, output
 
 
+def count_stretches_with_callgrind(valgrind, program):
+    """Runs program under callgrind, which writes the instructions executed
+    since its last count at every call of the marker. Returns the instructions
+    of every stretch between two calls of the marker, and the program's output."""
+    with tempfile.TemporaryDirectory() as work:
+        out = os.path.join(work, "callgrind.out")
+        run = subprocess.run([valgrind, "--tool=callgrind", "--dump-before=cost_marker",
+                              f"--callgrind-out-file={out}", program], capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit(f"{program} under callgrind failed with status {run.returncode}:\n{run.stderr}")
+        dumps = sorted(int(name.rsplit(".", 1)[1]) for name in os.listdir(work)
+                       if re.fullmatch(r"callgrind\.out\.\d+", name))
+        totals = []
+        for n in dumps:
+            with open(f"{out}.{n}") as dump:
+                totals.append(int(next(line for line in dump if line.startswith("totals:")).split()[1]))
+    # The first count runs from the start to the first marker.
+    return [{"instructions": t} for t in totals[1:]], run.stdout
+
+
 def code_size(nm, library, symbol, dynamic=False):
     listing = subprocess.run([nm, "-S"] + (["-D"] if dynamic else []) + [library],
                              check=True, capture_output=True, text=True).stdout
@@ -77,17 +99,23 @@ def code_size(nm, library, symbol, dynamic=False):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--emulator", required=True, help="the emulator's command line, as one string")
+    counter = parser.add_mutually_exclusive_group(required=True)
+    counter.add_argument("--emulator", help="qemu's command line for the target, as one string")
+    counter.add_argument("--callgrind", metavar="VALGRIND", help="count on the host with this valgrind")
+    parser.add_argument("--title", required=True, help="what runs where, for the table's first line")
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--library", required=True, help="this library, for the size of modf")
-    parser.add_argument("--c-math-library", help="the target's libm.so.6, for the size of its modf")
+    parser.add_argument("--c-math-library", help="the C library's libm.so.6, for the size of its modf")
     parser.add_argument("program")
     args = parser.parse_args()
 
-    stretches, marker_address, output = count_stretches(shlex.split(args.emulator), args.program)
+    if args.emulator:
+        stretches, marker_address, output = count_stretches(shlex.split(args.emulator), args.program)
+    else:
+        stretches, output = count_stretches_with_callgrind(args.callgrind, args.program)
     fields = dict(line.split(" ", 1) for line in output.splitlines() if " " in line and not line.startswith("stretch"))
     names = [line.split()[1:] for line in output.splitlines() if line.startswith("stretch")]
-    if marker_address is None or int(fields["marker"], 16) != marker_address:
+    if args.emulator and (marker_address is None or int(fields["marker"], 16) != marker_address):
         sys.exit("the trace does not show the program's marker")
     if len(stretches) < 3 * len(names) - 1:
         sys.exit(f"{len(stretches)} stretches in the trace for {len(names)} measurements")
@@ -96,11 +124,10 @@ def main():
     per_call = defaultdict(dict)
     for n, (input_class, routine) in enumerate(names):
         once, twice = stretches[3 * n], stretches[3 * n + 1]
-        per_call[input_class][routine] = {k: (twice[k] - once[k]) / calls for k in
-                                          ("instructions", "taken branches", "loads and stores")}
+        kinds = ("instructions", "taken branches", "loads and stores") if args.emulator else ("instructions",)
+        per_call[input_class][routine] = {k: (twice.get(k, 0) - once.get(k, 0)) / calls for k in kinds}
 
-    print(f"32-bit PowerPC under qemu-ppc: executed per call, {calls} calls per class;"
-          " the same on every run")
+    print(f"{args.title}: executed per call, {calls} calls per class; the same on every run")
     header = f"{'class (instructions per call)':<31} {'ours':>6} {'libc':>6} {'floor':>6}" \
              f" {'ours-floor':>10} {'libc-floor':>10} {'ratio':>6}"
     print(header)
@@ -108,7 +135,7 @@ def main():
         ours, libc, floor = (row[r]["instructions"] for r in ("ours", "libc", "floor"))
         print(f"{input_class:<31} {ours:>6.1f} {libc:>6.1f} {floor:>6.1f}"
               f" {ours - floor:>10.1f} {libc - floor:>10.1f} {(ours - floor) / (libc - floor):>6.2f}")
-    for what in ("taken branches", "loads and stores"):
+    for what in ("taken branches", "loads and stores") if args.emulator else ():
         print(f"\n{'class (' + what + ' per call)':<31} {'ours':>6} {'libc':>6} {'floor':>6}")
         for input_class, row in per_call.items():
             print(f"{input_class:<31}" + "".join(f" {row[r][what]:>6.2f}" for r in ("ours", "libc", "floor")))

@@ -1,7 +1,7 @@
 // Throughput of this library's modf beside the host C library's and beside a
 // floor that only stores its argument and returns it, on classes of inputs.
 // Prints, after Google Benchmark's own output, the median ns per call of each
-// and the ratios ours/host and ours/floor.
+// and the ratios ours/host, whole and beyond the floor.
 #include "input_classes.h"
 
 #include <compat_modf.h>
@@ -75,12 +75,12 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %10s %10s %10s %10s %10s\n", "class (ns per call)", "ours", "host", "floor",
-                    "ours/host", "ours/floor");
+        std::printf("\n%-24s %8s %8s %8s %10s %10s\n", "class (ns per call)", "ours", "host", "floor",
+                    "ours/host", "beyond the floor, ours/host");
         for (const input_class &c : input_classes) {
             auto &row = ns_per_call_[c.name];
-            std::printf("%-24s %10.3f %10.3f %10.3f %10.3f %10.3f\n", c.name, row["ours"], row["host"],
-                        row["floor"], row["ours"] / row["host"], row["ours"] / row["floor"]);
+            std::printf("%-24s %8.3f %8.3f %8.3f %10.3f %10.3f\n", c.name, row["ours"], row["host"], row["floor"],
+                        row["ours"] / row["host"], (row["ours"] - row["floor"]) / (row["host"] - row["floor"]));
         }
     }
 

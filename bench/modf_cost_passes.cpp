@@ -1,4 +1,5 @@
-// Runs, for the instruction counter, this library's modf, the C library's
+// Runs, for the instruction counter (qemu on the target, callgrind on the
+// host), this library's modf, the C library's
 // modf (found with dlsym) and the floor over each class of inputs, each
 // stretch between calls of cost_marker: once over the class's values, then
 // twice, so that the difference of the two counts is the cost of one pass and
