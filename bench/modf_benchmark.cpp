@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -39,19 +40,51 @@ struct class_data {
     std::vector<double> block;
 };
 
-void split_all(benchmark::State &state, modf_function function, class_data *data)
+using clock_type = std::chrono::steady_clock;
+
+struct routines {
+    modf_function ours, host, floor;
+};
+
+double seconds_of_one_pass(modf_function function, class_data *data)
 {
     const double *values = data->values();
     double *fractional = data->fractional();
     double *integral = data->integral();
     benchmark::DoNotOptimize(function);  // every routine is called the same way: through a pointer
+    const auto start = clock_type::now();
+    for (std::size_t i = 0; i < values_per_class; ++i) fractional[i] = function(values[i], &integral[i]);
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// Each iteration times one pass of each routine, back to back and in turn
+// first, so that all three run in the same state of the machine: on the
+// virtual machine this was measured on, the same loop, the floor's included,
+// takes about 6 cycles per call in one process and 9 in another, or changes
+// between the two over time, at the same clock rate. A ratio of figures taken
+// in different states would measure the machine, not modf.
+void split_with_all_three(benchmark::State &state, routines r, class_data *data)
+{
+    const modf_function order[] = {r.ours, r.host, r.floor};
+    double seconds[3] = {};
+    std::size_t turn = 0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < values_per_class; ++i) fractional[i] = function(values[i], &integral[i]);
-        benchmark::ClobberMemory();
+        double iteration = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t n = (turn + k) % 3;
+            const double pass = seconds_of_one_pass(order[n], data);
+            seconds[n] += pass;
+            iteration += pass;
+        }
+        ++turn;
+        state.SetIterationTime(iteration);
     }
-    state.counters["ns_per_call"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * values_per_class) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double calls = static_cast<double>(state.iterations() * values_per_class);
+    state.counters["ours_ns"] = seconds[0] / calls * 1e9;
+    state.counters["host_ns"] = seconds[1] / calls * 1e9;
+    state.counters["floor_ns"] = seconds[2] / calls * 1e9;
+    state.counters["beyond_floor"] = (seconds[0] - seconds[2]) / (seconds[1] - seconds[2]);
 }
 
 // Google Benchmark's console output, then a table of the medians (of the
@@ -64,28 +97,29 @@ public:
         for (const Run &run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const std::string &name = run.run_name.function_name;
-            const auto slash = name.rfind('/');
-            const auto counter = run.counters.find("ns_per_call");
-            if ((median || single) && slash != std::string::npos && counter != run.counters.end())
-                ns_per_call_[name.substr(0, slash)][name.substr(slash + 1)] = counter->second.value;
+            if (!median && !single) continue;
+            for (const char *counter : {"ours_ns", "host_ns", "floor_ns", "beyond_floor"}) {
+                const auto found = run.counters.find(counter);
+                if (found != run.counters.end()) medians_[run.run_name.function_name][counter] = found->second.value;
+            }
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %8s %8s %8s %10s %10s\n", "class (ns per call)", "ours", "host", "floor",
-                    "ours/host", "beyond the floor, ours/host");
+        std::printf("\n%-24s %8s %8s %8s %10s %12s\n", "class (ns per call)", "ours", "host", "floor", "ours/host",
+                    "beyond floor");
         for (const input_class &c : input_classes) {
-            auto &row = ns_per_call_[c.name];
-            std::printf("%-24s %8.3f %8.3f %8.3f %10.3f %10.3f\n", c.name, row["ours"], row["host"], row["floor"],
-                        row["ours"] / row["host"], (row["ours"] - row["floor"]) / (row["host"] - row["floor"]));
+            auto &row = medians_[c.name];
+            std::printf("%-24s %8.3f %8.3f %8.3f %10.3f %12.3f\n", c.name, row["ours_ns"], row["host_ns"],
+                        row["floor_ns"], row["ours_ns"] / row["host_ns"], row["beyond_floor"]);
         }
+        std::printf("(medians over repetitions; beyond floor: (ours - floor) / (host - floor), per repetition)\n");
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> ns_per_call_;
+    std::map<std::string, std::map<std::string, double>> medians_;
 };
 
 }  // namespace
@@ -99,15 +133,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const std::pair<const char *, modf_function> routines[] = {
-        {"ours", &modf}, {"host", host_modf}, {"floor", &call_floor}};
+    const routines all{&modf, host_modf, &call_floor};
     std::vector<class_data> data(std::begin(input_classes), std::end(input_classes));
-    for (std::size_t n = 0; n < data.size(); ++n) {
-        for (const auto &[routine, function] : routines) {
-            benchmark::RegisterBenchmark((std::string(input_classes[n].name) + "/" + routine).c_str(), split_all,
-                                         function, &data[n]);
-        }
-    }
+    for (std::size_t n = 0; n < data.size(); ++n)
+        benchmark::RegisterBenchmark(input_classes[n].name, split_with_all_three, all, &data[n])->UseManualTime();
 
     // Defaults, which flags on the command line override: medians of
     // repetitions run in random interleaved order.

@@ -17,7 +17,6 @@ public:
     static constexpr std::uint32_t fraction_width = 52;
     static constexpr std::uint32_t fraction_high_width = 20;
     static constexpr std::uint32_t infinite_or_nan = 0x7ff;  // exponent field
-    static constexpr std::uint64_t fraction_mask = 0x000fffffffffffff;
 
     constexpr explicit double_bits(double value) noexcept : pattern_(std::bit_cast<std::uint64_t>(value)) {}
     static constexpr double_bits from_pattern(std::uint64_t pattern) noexcept { return double_bits(pattern); }

@@ -83,9 +83,9 @@ inline double split_infinite_or_nan(double_bits bits, double *iptr, double posit
     return positive_zero / *static_cast<volatile double *>(iptr);
 }
 
-// With 64-bit words, one mask finds the fraction bits below the point and
-// one exclusive or clears them; each other case is a short branch of its own,
-// which costs fewer instructions than choosing both results by masks.
+// With 64-bit words, one pair of shifts clears the fraction bits below the
+// point; each other case is a short branch of its own, which costs fewer
+// instructions than choosing both results by masks.
 template <class Argument>
 inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
 {
@@ -95,13 +95,11 @@ inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
     // 1 <= |value| < 2^52: 1 to 52 fraction bits lie below the binary point.
     const std::uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
     if (above_point < double_bits::fraction_width) [[likely]] {
-        const std::uint64_t below_point = bits.pattern() & (double_bits::fraction_mask >> above_point);
-        if (below_point == 0) [[unlikely]] {  // integral
-            bits.store(iptr);
-            return bits.signed_zero().value();
-        }
-        const double_bits integral = double_bits::from_pattern(bits.pattern() ^ below_point);
+        const std::uint32_t below_point = double_bits::fraction_width - above_point;
+        const double_bits integral = double_bits::from_pattern(bits.pattern() >> below_point << below_point);
         integral.store(iptr);
+        if (integral == bits) [[unlikely]]  // no fraction bit was set
+            return bits.signed_zero().value();
         // Exact and not zero, so it has the sign of value in every rounding mode.
         return finite_argument(value, bits) - integral.value();
     }
