@@ -355,17 +355,15 @@ class Mips(RegisterRules):
     MOVES = re.compile(r"[ls][dw]c1|[ls][dw]xc1|[ls]uxc1|mov\.[sd]|d?m[ft]c1|m[ft]hc1")
     SUBTRACTION = re.compile(r"sub\.d")
     DIVISION = re.compile(r"div\.d")
+    # Release 6's compact branches (ending in c) have no delay slot; the others have one.
     CONDITIONAL = re.compile(r"(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz|bc1[tf]|bc1eqz|bc1nez)l?"
                              r"|(beq|bne|blt|bge|bltu|bgeu|bgtz|bltz|blez|bgez|beqz|bnez)c")
-    CALLS = re.compile(r"bal|jal|jalr|jalx|balc|jialc|\w+alc|bgezall?|bltzall?|syscall|break|sdbbp|t(eq|ne|ge|lt)\w*")
-    COMPACT = re.compile(r"bc|balc|jic|jialc|jrc|\w+c")
+    CALLS = re.compile(r"bal|jal|jalr|jalx|bgezall?|bltzall?|balc|jialc|\w+alc|syscall|break|sdbbp|t(eq|ne|ge|lt)\w*")
+    DELAYED = re.compile(r"(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz|bc1[tf]|bc1eqz|bc1nez)l?"
+                         r"|b|j|jr|jr\.hb|bal|jal|jalr|jalx|bgezall?|bltzall?")
 
     def has_delay_slot(self, i):
-        m = i.mnemonic
-        if self.COMPACT.fullmatch(m) and m not in ("bc1eqz", "bc1nez"):  # release 6's compact branches have none
-            return False
-        return bool(self.CONDITIONAL.fullmatch(m) or m in ("b", "j", "jr", "jr.hb") or self.CALLS.fullmatch(m)
-                    and m not in ("syscall", "break", "sdbbp") and not m.startswith("t"))
+        return bool(self.DELAYED.fullmatch(i.mnemonic))
 
     def problem(self, i):
         m = i.mnemonic
@@ -413,7 +411,7 @@ class M68k(RegisterRules):
 
     def problem(self, i):
         m = i.mnemonic
-        if m.startswith(("jsr", "bsr", "trap", "fb")) and m.startswith(("jsr", "bsr", "trap")):
+        if m.startswith(("jsr", "bsr", "trap")):
             return "call"
         if m.startswith("jmp"):
             return "indirect branch"
@@ -439,42 +437,38 @@ class Sparc(RegisterRules):
     SUBTRACTION = re.compile(r"fsubd")
     DIVISION = re.compile(r"fdivd")
     BRANCH = re.compile(r"(b|br|fb)\w*")
+    TRAPS = re.compile(r"t(a|n|ne|e|g|le|ge|l|gu|leu|cc|cs|pos|neg|vc|vs)")
 
-    @staticmethod
-    def base(i):
-        return i.mnemonic.split(",")[0]
+    def __init__(self, instructions):
+        for i in instructions:  # the annul and prediction completers of a branch change no path
+            i.mnemonic = i.mnemonic.split(",")[0]
 
-    def floating_point(self, i):
-        if re.search(r"%fsr\b", i.operands):
-            return True
-        return super().floating_point(i) and not self.MOVES.fullmatch(self.base(i))
-
-    def kind(self, i):
-        return super().kind(type("Base", (), {"mnemonic": self.base(i)})())
+    def floating_point(self, i):  # a load or store of the status register is no move
+        return bool(re.search(r"%fsr\b", i.operands)) or super().floating_point(i)
 
     def has_delay_slot(self, i):
-        b = self.base(i)
-        return bool(self.BRANCH.fullmatch(b) and branch_target(i) is not None) or b in (
+        m = i.mnemonic
+        return bool(self.BRANCH.fullmatch(m) and branch_target(i) is not None) or m in (
             "call", "jmpl", "jmp", "retl", "ret", "return", "rett")
 
     def problem(self, i):
-        b = self.base(i)
-        if b == "call" or b.startswith("t") and b not in ("tst",) and re.fullmatch(r"t\w{0,3}", b):
+        m = i.mnemonic
+        if m == "call" or self.TRAPS.fullmatch(m):
             return "call"
-        if b == "jmpl" or b == "jmp" and not re.search(r"%o7\s*\+\s*8|%i7\s*\+\s*8", i.operands):
+        if m == "jmpl" or m == "jmp" and not re.search(r"%o7\s*\+\s*8|%i7\s*\+\s*8", i.operands):
             return "indirect branch"
-        if self.BRANCH.fullmatch(b) and branch_target(i) is not None and i.relocations:
+        if self.BRANCH.fullmatch(m) and branch_target(i) is not None and i.relocations:
             return "branch out of the function"
         return None
 
     def successors(self, i, next_address):
-        b = self.base(i)
-        if b in ("retl", "ret", "return", "rett") or b == "jmp":
+        m = i.mnemonic
+        if m in ("retl", "ret", "return", "rett", "jmp"):
             return []
-        if self.BRANCH.fullmatch(b) and branch_target(i) is not None:
-            if b in ("b", "ba", "fba", "bra"):
+        if self.BRANCH.fullmatch(m) and branch_target(i) is not None:
+            if m in ("b", "ba", "fba", "bra"):
                 return [branch_target(i)]
-            if b in ("bn", "fbn"):
+            if m in ("bn", "fbn"):
                 return [next_address]
             return [branch_target(i), next_address]
         return [next_address]
@@ -665,7 +659,7 @@ def main():
     elif "m68k" in file_format:
         isa = M68k()
     elif "sparc" in file_format:
-        isa = Sparc()
+        isa = Sparc(instructions)
     elif "hppa" in file_format:
         isa = Hppa()
     elif "alpha" in file_format:
