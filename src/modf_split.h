@@ -18,9 +18,9 @@ namespace compat_modf {
 // The i386 and m68k ABIs pass a double argument in memory and return a double
 // in an extended-precision register (the x87 stack, the 68881's fp0). A copy
 // of the argument through such a register would quiet a signaling NaN, and a
-// store of a subnormal from one traps with underflow enabled; and a compiler that holds a double argument as a value loads it
-// into an x87 register as soon as anything reads it, even its bytes (Clang
-// does). Where a double argument travels in memory, modf therefore receives
+// store of a subnormal from one traps with underflow enabled; and a compiler
+// that holds a double argument as a value loads it into such a register as
+// soon as anything reads it, even its bytes (Clang does on i386). Where a double argument travels in memory, modf therefore receives
 // it as its bytes, an object of the same size in the same place that is not
 // a double, and takes it as a double only where it is finite, rebuilt from
 // the pattern; elsewhere it stays in its register. What the compiler then
