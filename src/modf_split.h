@@ -20,12 +20,13 @@ namespace compat_modf {
 // of the argument through such a register would quiet a signaling NaN, and a
 // store of a subnormal from one traps with underflow enabled; and a compiler
 // that holds a double argument as a value loads it into such a register as
-// soon as anything reads it, even its bytes (Clang does on i386). Where a double argument travels in memory, modf therefore receives
-// it as its bytes, an object of the same size in the same place that is not
-// a double, and takes it as a double only where it is finite, rebuilt from
-// the pattern; elsewhere it stays in its register. What the compiler then
-// emits is held to this by the machine-code check (no x87 store before an
-// operation) and by the trap tests.
+// soon as anything reads it, even its bytes (Clang does on i386). Where a
+// double argument travels in memory, modf therefore receives it as its bytes,
+// an object of the same size in the same place that is not a double, and
+// takes it as a double only where it is finite, rebuilt from the pattern;
+// elsewhere it stays in its register. What the compiler then emits is held to
+// this by the machine-code check (no x87 store before an operation) and by
+// the trap tests.
 #if defined(__i386__) || defined(__m68k__)
 inline constexpr bool double_argument_in_memory = true;
 #else
