@@ -41,19 +41,83 @@ static_assert(sizeof(double_argument_bytes) == sizeof(double));
 // What modf receives its argument as.
 using modf_argument = std::conditional_t<double_argument_in_memory, double_argument_bytes, double>;
 
-inline double_bits bits_of_argument(double value) noexcept { return double_bits(value); }
-// Word by word from the argument's place, in the machine's byte order: taken
-// as one 64-bit value, it would be moved through a vector register where SSE2
-// is enabled.
-inline double_bits bits_of_argument(const double_argument_bytes &value) noexcept
+// 32-bit PowerPC and PA-RISC have no move from a floating-point register to
+// an integer one: a double's bits reach the integer registers through memory.
+#if (defined(__powerpc__) && !defined(__powerpc64__)) || defined(__hppa__)
+inline constexpr bool float_registers_reach_integer_ones_through_memory = true;
+#else
+inline constexpr bool float_registers_reach_integer_ones_through_memory = false;
+#endif
+
+// The words of a double in memory, each read where it is used, word by word
+// in the machine's byte order: taken as one 64-bit value, they would be moved
+// through a vector register where SSE2 is enabled.
+class words_in_memory {
+public:
+    explicit words_in_memory(const volatile std::uint32_t *words) noexcept : words_(words) {}
+    std::uint32_t upper_word() const noexcept { return words_[upper_first ? 0 : 1]; }
+    std::uint32_t lower_word() const noexcept { return words_[upper_first ? 1 : 0]; }
+
+private:
+    static constexpr bool upper_first = std::endian::native == std::endian::big;
+    const volatile std::uint32_t *words_;
+};
+
+template <class Words>
+inline double_bits bits_of(const Words &words) noexcept
 {
-    const volatile std::uint32_t *words = value.words;
-    constexpr bool upper_first = std::endian::native == std::endian::big;
-    return double_bits::from_words(words[upper_first ? 0 : 1], words[upper_first ? 1 : 0]);
+    return double_bits::from_words(words.upper_word(), words.lower_word());
 }
 
-inline double finite_argument(double value, double_bits) noexcept { return value; }
-inline double finite_argument(double_argument_bytes, double_bits bits) noexcept { return bits.value(); }
+// Where the split reads the argument's words from. An argument in memory is
+// read from its place, both words at once: its paths rebuild the double or
+// store it from them. A double in a register is read from the register's bits
+// or, where they reach the integer registers through memory, from a place in
+// the stack that the register is stored to once, so that each word is loaded
+// only where it is used. That place is the caller's: a double member of the
+// words' own would let GCC keep it in a register and lose its volatility.
+inline double_bits argument_words(const double_argument_bytes &value, volatile double &) noexcept
+{
+    return bits_of(words_in_memory(value.words));
+}
+inline auto argument_words(double value, volatile double &stack_place) noexcept
+{
+    if constexpr (float_registers_reach_integer_ones_through_memory) {
+        using aliasing_word [[gnu::may_alias]] = std::uint32_t;
+        stack_place = value;
+        return words_in_memory(reinterpret_cast<const volatile aliasing_word *>(&stack_place));
+    } else {
+        return double_bits(value);
+    }
+}
+
+template <class Argument>
+inline double_bits bits_of_argument(const Argument &value) noexcept
+{
+    volatile double stack_place;
+    return bits_of(argument_words(value, stack_place));
+}
+
+// The argument as a double where it is finite: a double argument as it came,
+// one in memory rebuilt from its words.
+template <class Words>
+inline double finite_argument(double value, const Words &) noexcept { return value; }
+template <class Words>
+inline double finite_argument(const double_argument_bytes &, const Words &words) noexcept
+{
+    return bits_of(words).value();
+}
+
+// The argument stored through iptr bit for bit: a double argument by a store
+// of its register, which copies the bits on every processor that passes it in
+// one; one in memory word by word.
+template <class Words>
+inline void store_argument(double value, const Words &, double *iptr) noexcept { *iptr = value; }
+template <class Words>
+inline void store_argument(const double_argument_bytes &, const Words &words, double *iptr) noexcept
+{
+    bits_of(words).store(iptr);
+}
 
 // A positive zero that the compiler cannot see as a constant: a constant in
 // memory is loaded through a base register where position-independent code
@@ -78,9 +142,10 @@ inline constexpr bool constants_cost_a_call = false;
 // Infinity or NaN: the argument is stored bit for bit and +0 / value returned.
 // The divisor is read back from *iptr, so the division cannot run before the
 // store and *iptr holds the argument when an invalid trap fires.
-inline double split_infinite_or_nan(double_bits bits, double *iptr, double positive_zero) noexcept
+template <class Argument, class Words>
+inline double split_infinite_or_nan(Argument value, const Words &words, double *iptr, double positive_zero) noexcept
 {
-    bits.store(iptr);
+    store_argument(value, words, iptr);
     return positive_zero / *static_cast<volatile double *>(iptr);
 }
 
@@ -112,7 +177,7 @@ inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
     }
 
     if (exponent == double_bits::infinite_or_nan) [[unlikely]]
-        return split_infinite_or_nan(bits, iptr, constants_cost_a_call ? positive_zero_built_in_the_stack() : 0.0);
+        return split_infinite_or_nan(value, bits, iptr, constants_cost_a_call ? positive_zero_built_in_the_stack() : 0.0);
 
     // |value| >= 2^52, which is integral.
     bits.store(iptr);
@@ -147,35 +212,39 @@ inline double_bits truncated(double_bits bits, std::uint32_t above_point) noexce
 
 // With 32-bit words, a 64-bit shift by a variable count is a sequence of
 // instructions, so the fraction is cleared word by word; and a branch costs
-// less than masking both words of two results. Floating-point registers are
-// reached through memory: the subtraction reads the integral part back from
-// *iptr, and the positive zero is built in the stack.
+// less than masking both words of two results. Only values with both parts
+// need the lower word. Floating-point registers are reached through memory:
+// the subtraction reads the integral part back from *iptr, and the positive
+// zero is built in the stack.
 template <class Argument>
 inline double split_with_32_bit_words(Argument value, double *iptr) noexcept
 {
-    const double_bits bits = bits_of_argument(value);
-    const std::uint32_t exponent = bits.exponent();
+    volatile double stack_place;
+    const auto words = argument_words(value, stack_place);
+    const double_bits upper = double_bits::from_words(words.upper_word(), 0);
+    const std::uint32_t exponent = upper.exponent();
 
     const std::uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
-    if (above_point < double_bits::fraction_width) [[likely]] {
+    if (above_point < double_bits::fraction_width) {
         // 1 <= |value| < 2^52; with no fraction bit below the point it is
         // integral, as in the last case.
+        const double_bits bits = double_bits::from_words(upper.upper_word(), words.lower_word());
         if (has_fraction_below_point(bits, above_point)) [[likely]] {
             truncated(bits, above_point).store(iptr);
             // Exact and not zero, so it has the sign of value in every rounding mode.
-            return finite_argument(value, bits) - *static_cast<volatile double *>(iptr);
+            return finite_argument(value, words) - *static_cast<volatile double *>(iptr);
         }
     } else if (exponent < double_bits::exponent_bias) {
         // |value| < 1, zeros and subnormals included.
-        bits.signed_zero().store(iptr);
-        return finite_argument(value, bits);
+        upper.signed_zero().store(iptr);
+        return finite_argument(value, words);
     } else if (exponent == double_bits::infinite_or_nan) [[unlikely]] {
-        return split_infinite_or_nan(bits, iptr, positive_zero_built_in_the_stack());
+        return split_infinite_or_nan(value, words, iptr, positive_zero_built_in_the_stack());
     }
 
     // Integral: |value| >= 2^52, or no fraction bit below the point.
-    bits.store(iptr);
-    return bits.signed_zero().value();
+    store_argument(value, words, iptr);
+    return upper.signed_zero().value();
 }
 
 }  // namespace compat_modf

@@ -73,6 +73,19 @@ TEST(double_bits, an_argument_received_as_its_bytes_has_the_pattern_of_its_value
     }
 }
 
+// A double argument in a register, read from the register's bits or, where
+// they reach the integer registers through memory, word by word from the
+// stack: the words must come back in their order, the NaN's bits unchanged.
+TEST(double_bits, an_argument_in_a_register_has_the_pattern_of_its_value)
+{
+    if (compat_modf::double_argument_in_memory)
+        GTEST_SKIP() << "this ABI passes a double argument in memory, where the test above reads it";
+    for (const fields_case &c : fields_cases) {
+        const double argument = from_bits(c.pattern);
+        EXPECT_EQ(hex(compat_modf::bits_of_argument(argument).pattern()), hex(c.pattern));
+    }
+}
+
 // The 32-bit formulation's word-by-word truncation, on both sides of the
 // boundary where the lower word stops lying below the point whole.
 TEST(double_bits, truncation_by_words_clears_only_the_bits_below_the_point)
