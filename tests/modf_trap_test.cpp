@@ -2,16 +2,12 @@
 // NaN argument is stored through the pointer before the trap fires; with every
 // trap enabled, no other argument traps inside modf, and the traps stay enabled.
 #include "modf_test_support.h"
+#include "trap_enables.h"
 
 #include <csetjmp>
 #include <csignal>
-#include <fenv.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__powerpc__)
-#include <sys/prctl.h>
-#endif
 
 namespace modf_test {
 namespace {
@@ -19,31 +15,6 @@ namespace {
 sigjmp_buf trap_return;
 
 extern "C" void return_from_trap(int) { siglongjmp(trap_return, 1); }
-
-#if defined(__powerpc__)
-// Sets the enable bits of the FPSCR directly (VE, OE, UE, ZE and XE are its
-// bits 24 to 28): glibc's feenableexcept reads the FPSCR with mffsl, which
-// processors before ISA 3.0 run as mffs but qemu-ppc rejects as an illegal
-// instruction. The kernel delivers a trap only in a floating-point exception mode.
-bool enable_traps(int exceptions)
-{
-    prctl(PR_SET_FPEXC, PR_FP_EXC_PRECISE, 0, 0, 0);
-    if (exceptions & FE_INVALID) __asm__ volatile("mtfsb1 24" ::: "memory");
-    if (exceptions & FE_OVERFLOW) __asm__ volatile("mtfsb1 25" ::: "memory");
-    if (exceptions & FE_UNDERFLOW) __asm__ volatile("mtfsb1 26" ::: "memory");
-    if (exceptions & FE_DIVBYZERO) __asm__ volatile("mtfsb1 27" ::: "memory");
-    if (exceptions & FE_INEXACT) __asm__ volatile("mtfsb1 28" ::: "memory");
-    return true;
-}
-void disable_traps()
-{
-    __asm__ volatile("mtfsb0 24\n\tmtfsb0 25\n\tmtfsb0 26\n\tmtfsb0 27\n\tmtfsb0 28" ::: "memory");
-    prctl(PR_SET_FPEXC, PR_FP_EXC_DISABLED, 0, 0, 0);
-}
-#else
-bool enable_traps(int exceptions) { return feenableexcept(exceptions) != -1; }
-void disable_traps() { fedisableexcept(FE_ALL_EXCEPT); }
-#endif
 
 // Runs operation with the given traps enabled; true if a trap fired.
 template <typename Operation>

@@ -6,6 +6,8 @@
 #define _GNU_SOURCE
 #include <compat_modf.h>
 
+#include "../trap_enables.h"
+
 #include <fenv.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -14,10 +16,6 @@
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__powerpc__)
-#include <sys/prctl.h>
-#endif
 
 static uint64_t bits_of(double value)
 {
@@ -263,28 +261,6 @@ static void return_from_trap(int signal_number)
     siglongjmp(trap_return, 1);
 }
 
-#if defined(__powerpc__)
-/* glibc's feenableexcept reads the FPSCR with mffsl, which qemu-ppc rejects:
-   set the enable bits VE, OE, UE, ZE and XE directly, in precise mode. */
-static int enable_traps(int exceptions)
-{
-    prctl(PR_SET_FPEXC, PR_FP_EXC_PRECISE, 0, 0, 0);
-    if (exceptions & FE_INVALID) __asm__ volatile("mtfsb1 24" ::: "memory");
-    if (exceptions & FE_OVERFLOW) __asm__ volatile("mtfsb1 25" ::: "memory");
-    if (exceptions & FE_UNDERFLOW) __asm__ volatile("mtfsb1 26" ::: "memory");
-    if (exceptions & FE_DIVBYZERO) __asm__ volatile("mtfsb1 27" ::: "memory");
-    if (exceptions & FE_INEXACT) __asm__ volatile("mtfsb1 28" ::: "memory");
-    return 1;
-}
-static void disable_traps(void)
-{
-    __asm__ volatile("mtfsb0 24\n\tmtfsb0 25\n\tmtfsb0 26\n\tmtfsb0 27\n\tmtfsb0 28" ::: "memory");
-    prctl(PR_SET_FPEXC, PR_FP_EXC_DISABLED, 0, 0, 0);
-}
-#else
-static int enable_traps(int exceptions) { return feenableexcept(exceptions) != -1; }
-static void disable_traps(void) { fedisableexcept(FE_ALL_EXCEPT); }
-#endif
 
 /* Live in memory that the trap handler's jump cannot roll back. */
 static stored_double integral_part;
