@@ -7,25 +7,33 @@
  * value, zeros included; for a NaN, *iptr receives the argument bit for bit and
  * a quiet NaN is returned.
  *
- * The declaration matches the one in <math.h> and <cmath>, so this header may
- * be included before or after either of them.
+ * The declaration is the one <math.h> has, so this header may be included
+ * before or after <math.h> or <cmath>. In C++ it is <math.h>'s own: each C
+ * library gives modf its own exception specification (glibc's is noexcept,
+ * picolibc's and musl's none), and every declaration must have the same one.
  */
 #ifndef COMPAT_MODF_H
 #define COMPAT_MODF_H
 
-#ifdef __cplusplus
-extern "C" {
-#define COMPAT_MODF_NOEXCEPT noexcept
-#else
-#define COMPAT_MODF_NOEXCEPT
+#if defined(__cplusplus) && defined(__has_include)
+#if __has_include(<math.h>)
+#include <math.h>
+#define COMPAT_MODF_DECLARED_BY_MATH_H
+#endif
 #endif
 
-double modf(double value, double *iptr) COMPAT_MODF_NOEXCEPT;
+#ifndef COMPAT_MODF_DECLARED_BY_MATH_H
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+double modf(double value, double *iptr);
 
 #ifdef __cplusplus
 }
 #endif
+#endif
 
-#undef COMPAT_MODF_NOEXCEPT
+#undef COMPAT_MODF_DECLARED_BY_MATH_H
 
 #endif

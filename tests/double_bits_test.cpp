@@ -31,12 +31,12 @@ TEST(double_bits, reads_each_field_from_its_bits_of_the_pattern)
 {
     for (const fields_case &c : fields_cases) {
         SCOPED_TRACE(hex(c.pattern));
-        const double_bits view(from_bits(c.pattern));
+        const double_bits view(double_of(c.pattern));
         EXPECT_EQ(view.sign(), c.sign);
         EXPECT_EQ(view.exponent(), c.exponent);
         EXPECT_EQ(view.fraction_high(), c.fraction_high);
         EXPECT_EQ(view.fraction_low(), c.fraction_low);
-        EXPECT_EQ(hex(bits(view.value())), hex(c.pattern));
+        EXPECT_EQ(hex(pattern_of(view.value())), hex(c.pattern));
     }
 }
 
@@ -50,7 +50,7 @@ TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
 #endif
     for (const fields_case &c : fields_cases) {
         SCOPED_TRACE(hex(c.pattern));
-        const double value = from_bits(c.pattern);
+        const double value = double_of(c.pattern);
         std::uint32_t words[2];
         std::memcpy(words, &value, sizeof words);
         const std::uint32_t upper = std::endian::native == std::endian::big ? words[0] : words[1];
@@ -81,7 +81,7 @@ TEST(double_bits, an_argument_in_a_register_has_the_pattern_of_its_value)
     if (compat_modf::double_argument_in_memory)
         GTEST_SKIP() << "this ABI passes a double argument in memory, where the test above reads it";
     for (const fields_case &c : fields_cases) {
-        const double argument = from_bits(c.pattern);
+        const double argument = double_of(c.pattern);
         EXPECT_EQ(hex(compat_modf::bits_of_argument(argument).pattern()), hex(c.pattern));
     }
 }
@@ -108,7 +108,7 @@ TEST(double_bits, truncation_by_words_clears_only_the_bits_below_the_point)
     };
     for (const truncation_case &c : cases) {
         SCOPED_TRACE(hex(c.pattern));
-        const double_bits view(from_bits(c.pattern));
+        const double_bits view(double_of(c.pattern));
         EXPECT_EQ(hex(compat_modf::truncated(view, c.above_point).pattern()), hex(c.truncated));
         EXPECT_EQ(compat_modf::has_fraction_below_point(view, c.above_point), c.has_fraction);
     }
@@ -116,8 +116,8 @@ TEST(double_bits, truncation_by_words_clears_only_the_bits_below_the_point)
 
 TEST(double_bits, signed_zero_takes_only_the_sign)
 {
-    EXPECT_EQ(hex(bits(double_bits(from_bits(0x400e000000000000)).signed_zero().value())), hex(0));
-    EXPECT_EQ(hex(bits(double_bits(from_bits(0xfff8000000000001)).signed_zero().value())), hex(0x8000000000000000));
+    EXPECT_EQ(hex(pattern_of(double_bits(double_of(0x400e000000000000)).signed_zero().value())), hex(0));
+    EXPECT_EQ(hex(pattern_of(double_bits(double_of(0xfff8000000000001)).signed_zero().value())), hex(0x8000000000000000));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ double split_for_header_check(double value, double *integral);
 
 double split_for_header_check(double value, double *integral)
 {
-#ifdef __cplusplus
+#ifdef COMPAT_MODF_CMATH
     return std::modf(value, integral) + ::modf(value, integral);
 #else
     return modf(value, integral);

@@ -32,7 +32,7 @@ struct stream {
 // where both parts are set, and the special values among them.
 stream make_stream(std::uint64_t seed, int mode, bool flushing)
 {
-    stream s{mode, flushing, {0x8000000000000000, native_nan(0x7ff4000000000001), 0xfff0000000000000, 0x0000000000000001}, {}};
+    stream s{mode, flushing, {0x8000000000000000, native_pattern(0x7ff4000000000001), 0xfff0000000000000, 0x0000000000000001}, {}};
     std::mt19937_64 generator(seed);
     while (s.arguments.size() < 2048) {
         const std::uint64_t random = generator();
@@ -95,7 +95,7 @@ bool signal_handlers_keep_floating_point_registers()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (probe_interruptions.load() < 1000 && std::chrono::steady_clock::now() < deadline) {
         for (int n = 0; n < 10000; ++n)  // mostly arithmetic, so that most signals interrupt it
-            if (bits(opaque_subtract(3.75, 1.25)) != bits(2.5)) ++wrong;
+            if (pattern_of(opaque_subtract(3.75, 1.25)) != pattern_of(2.5)) ++wrong;
     }
     set_interval_timer(0);
     sigaction(SIGALRM, &previous, nullptr);
@@ -107,8 +107,8 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
     static_assert(std::atomic<unsigned>::is_always_lock_free);
     std::vector<stream> streams;
     for (const bool flushing : {false, true}) {
-        if (flushing && !has_flush_to_zero) continue;
-        for (const rounding_mode &m : all_rounding_modes) {
+        if (flushing && !HAS_FLUSH_TO_ZERO) continue;
+        for (const rounding_mode &m : rounding_modes) {
             if (rounding_mode_takes_effect(m.mode))
                 streams.push_back(make_stream(0x74687264 + streams.size(), m.mode, flushing));
             else if (!flushing)

@@ -6,22 +6,6 @@
 namespace modf_test {
 namespace {
 
-constexpr std::uint64_t quiet_arguments[] = {
-    0x0000000000000000, 0x8000000000000000,  // zeros
-    0x0000000000000001, 0x800fffffffffffff,  // subnormals
-    0x3fefffffffffffff, 0xbfe0000000000000,  // below one
-    0x3ff0000000000001, 0xc00e000000000000,  // both parts
-    0x4008000000000000, 0xc32fffffffffffff,  // exact zero difference, one bit below the point
-    0x4330000000000000, 0xffefffffffffffff,  // integral
-    0x7ff0000000000000, 0xfff0000000000000,  // infinities
-    native_nan(0x7ff8000000000000), native_nan(0xffffffffffffffff),  // quiet NaNs
-};
-
-constexpr std::uint64_t signaling_nans[] = {
-    native_nan(0x7ff0000000000001), native_nan(0xfff0000000000001),
-    native_nan(0x7ff4000000000000), native_nan(0x7ff7ffffffffffff),
-};
-
 int flags_raised_by_call(std::uint64_t argument)
 {
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -36,7 +20,7 @@ TEST_P(modf_flags, none_for_finite_infinite_and_quiet_nan_arguments)
     if (const char *why = why_raised_flags_cannot_be_checked(false)) GTEST_SKIP() << why;
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
-    for (const std::uint64_t argument : quiet_arguments) {
+    for (const std::uint64_t argument : arguments_that_raise_nothing()) {
         EXPECT_EQ(flag_names(flags_raised_by_call(argument)), "none") << hex(argument);
     }
 }
@@ -46,7 +30,7 @@ TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
     if (const char *why = why_raised_flags_cannot_be_checked(true)) GTEST_SKIP() << why;
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
-    for (const std::uint64_t argument : signaling_nans) {
+    for (const std::uint64_t argument : signaling_nan_arguments()) {
         EXPECT_EQ(flag_names(flags_raised_by_call(argument)), "invalid") << hex(argument);
     }
 }
@@ -57,7 +41,7 @@ TEST_P(modf_flags, flags_raised_before_the_call_stay_raised)
         GTEST_SKIP() << "this processor or emulator does not keep the flags that feraiseexcept raises";
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
-    for (const std::uint64_t argument : quiet_arguments) {
+    for (const std::uint64_t argument : arguments_that_raise_nothing()) {
         std::feraiseexcept(FE_ALL_EXCEPT);
         call_modf(argument);
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_ALL_EXCEPT) << hex(argument);
@@ -70,11 +54,11 @@ TEST_P(modf_flags, control_settings_are_left_as_the_caller_set_them)
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const bool flushing : {false, true}) {
-        if (flushing && !has_flush_to_zero) continue;
+        if (flushing && !HAS_FLUSH_TO_ZERO) continue;
         set_flush_to_zero(flushing);
         const std::uint64_t before = floating_point_control();
-        for (const std::uint64_t argument : quiet_arguments) call_modf(argument);
-        for (const std::uint64_t argument : signaling_nans) call_modf(argument);
+        for (const std::uint64_t argument : arguments_that_raise_nothing()) call_modf(argument);
+        for (const std::uint64_t argument : signaling_nan_arguments()) call_modf(argument);
         const std::uint64_t after = floating_point_control();
         set_flush_to_zero(false);
         EXPECT_EQ(hex(after), hex(before)) << (flushing ? "with flush-to-zero" : "without flush-to-zero");
@@ -82,7 +66,7 @@ TEST_P(modf_flags, control_settings_are_left_as_the_caller_set_them)
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-INSTANTIATE_TEST_SUITE_P(every_rounding_mode, modf_flags, ::testing::ValuesIn(all_rounding_modes),
+INSTANTIATE_TEST_SUITE_P(every_rounding_mode, modf_flags, ::testing::ValuesIn(rounding_modes),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "modf_test_support.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -13,9 +12,6 @@
 
 namespace modf_test {
 namespace {
-
-constexpr std::uint64_t sign_bit = 0x8000000000000000;
-constexpr std::uint64_t fraction_mask = 0x000fffffffffffff;
 
 struct outcome {
     split result;
@@ -43,53 +39,27 @@ bool flags_checked()
 
 // The rounding modes that the processor, or its emulator, takes; the sweeps
 // check the others not at all and say so once.
-const std::array<bool, all_rounding_modes.size()> &modes_taken()
+const std::array<bool, ROUNDING_MODE_COUNT> &modes_taken()
 {
     static const auto taken = [] {
-        std::array<bool, all_rounding_modes.size()> t{};
+        std::array<bool, ROUNDING_MODE_COUNT> t{};
         for (std::size_t n = 0; n < t.size(); ++n) {
-            t[n] = rounding_mode_takes_effect(all_rounding_modes[n].mode);
-            if (!t[n]) std::printf("rounding %s not checked: not taken here\n", all_rounding_modes[n].name);
+            t[n] = rounding_mode_takes_effect(rounding_modes[n].mode);
+            if (!t[n]) std::printf("rounding %s not checked: not taken here\n", rounding_modes[n].name);
         }
         return t;
     }();
     return taken;
 }
 
-// x == i + f exactly, by Knuth's error-free sum (valid in round-to-nearest).
-bool sums_exactly(double x, double i, double f)
-{
-    const double s = i + f;
-    const double f_part = s - i;
-    const double error = (i - (s - f_part)) + (f - f_part);
-    return s == x && error == 0;
-}
-
-// The first property of modf that the outcome for argument breaks, if any.
-// Call in round-to-nearest.
+// The first property of modf that the outcome for argument breaks, if any:
+// its flags, then what defines the split (modf_properties.h). Call in
+// round-to-nearest.
 std::optional<std::string> broken_property(std::uint64_t argument, const outcome &o)
 {
-    const double x = from_bits(argument);
-    const double i = from_bits(o.result.integral);
-    const double f = from_bits(o.result.fractional);
-    const int expected_flags = is_signaling_nan(argument) ? FE_INVALID : 0;
-
+    const int expected_flags = is_signaling_nan_pattern(argument) ? FE_INVALID : 0;
     if (flags_checked() && o.flags != expected_flags) return "raised " + flag_names(o.flags);
-    if (is_nan(argument)) {
-        if (o.result.integral != argument) return "NaN not stored bit for bit";
-        if (!is_quiet_nan(o.result.fractional)) return "no quiet NaN returned";
-        return std::nullopt;
-    }
-    if ((o.result.integral & sign_bit) != (argument & sign_bit)) return "integral part has the wrong sign";
-    if ((o.result.fractional & sign_bit) != (argument & sign_bit)) return "fractional part has the wrong sign";
-    if (std::isinf(x)) {
-        if (o.result.integral != argument) return "infinity not stored unchanged";
-        if ((o.result.fractional & ~sign_bit) != 0) return "infinity did not return a zero";
-        return std::nullopt;
-    }
-    if (std::trunc(i) != i) return "integral part is not integral";
-    if (!(std::fabs(f) < 1)) return "fractional part is not below one";
-    if (!sums_exactly(x, i, f)) return "parts do not add up to the argument exactly";
+    if (const char *broken = modf_broken_property(argument, o.result.integral, o.result.fractional)) return broken;
     return std::nullopt;
 }
 
@@ -108,8 +78,9 @@ public:
             report(argument, *broken);
             return;
         }
-        for (const rounding_mode &m : all_rounding_modes) {
-            if (!modes_taken()[&m - all_rounding_modes.data()]) continue;
+        for (std::size_t n = 0; n < ROUNDING_MODE_COUNT; ++n) {
+            const rounding_mode &m = rounding_modes[n];
+            if (!modes_taken()[n]) continue;
             std::fesetround(m.mode);
             const outcome other = call_with_flags(function_, argument);
             std::fesetround(FE_TONEAREST);
@@ -150,7 +121,7 @@ std::vector<std::uint64_t> fraction_cuts()
         const std::uint64_t low_run = (std::uint64_t{2} << k) - 1;
         cuts.push_back(std::uint64_t{1} << k);
         cuts.push_back(low_run);
-        cuts.push_back(fraction_mask & ~(low_run >> 1));
+        cuts.push_back(BINARY64_FRACTION & ~(low_run >> 1));
     }
     return cuts;
 }
@@ -204,7 +175,7 @@ TEST_P(modf_sweep, seeded_random_patterns_with_both_parts)
     const std::size_t count = random_pattern_count();
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint64_t pattern = generator();
-        checker.check((pattern & (sign_bit | fraction_mask)) | exponent(generator) << 52);
+        checker.check((pattern & (BINARY64_SIGN | BINARY64_FRACTION)) | exponent(generator) << 52);
     }
 }
 

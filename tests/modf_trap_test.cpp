@@ -74,21 +74,21 @@ const char *why_traps_cannot_be_checked()
         if (const char *why = why_traps_cannot_be_checked()) GTEST_SKIP() << why; \
     } while (0)
 
-constexpr std::uint64_t signaling_nan = native_nan(0x7ff4000000000001);
+const std::uint64_t signaling_nan = native_pattern(0x7ff4000000000001);
 constexpr std::uint64_t untouched = 0x4045000000000000;  // 42.0
 
 // Live in memory that the trap handler's jump cannot roll back.
 double integral_part;
-std::uint64_t stored[32];
+std::uint64_t stored[64];
 
 TEST(modf_trap, argument_is_stored_before_the_invalid_trap_fires)
 {
     SKIP_WITHOUT_TRAPS();
-    integral_part = from_bits(untouched);
+    integral_part = double_of(untouched);
     const bool trapped = traps(FE_INVALID, [] { call_with_pattern(modf_under_test, signaling_nan, &integral_part); });
 
     EXPECT_TRUE(trapped) << "modf did not raise invalid for a signaling NaN";
-    EXPECT_EQ(hex(bits(integral_part)), hex(signaling_nan));
+    EXPECT_EQ(hex(pattern_of(integral_part)), hex(signaling_nan));
 }
 
 // Finite, infinite and quiet-NaN arguments, subnormals included, raise
@@ -98,14 +98,8 @@ TEST(modf_trap, argument_is_stored_before_the_invalid_trap_fires)
 TEST(modf_trap, nothing_but_a_signaling_nan_traps_with_every_trap_enabled)
 {
     SKIP_WITHOUT_TRAPS();
-    constexpr std::uint64_t arguments[] = {
-        0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x800fffffffffffff,  // zeros, subnormals
-        0x3fefffffffffffff, 0xbfe0000000000000, 0x3ff0000000000001, 0xc00e000000000000,  // below one, both parts
-        0x4130000080000000, 0x4008000000000000, 0xc32fffffffffffff, 0x4330000000000000,
-        0xffefffffffffffff, 0x7ff0000000000000, 0xfff0000000000000,  // integral, infinities
-        native_nan(0x7ff8000000000000), native_nan(0xfff8000000000001),  // quiet NaNs
-    };
-    static_assert(std::size(arguments) <= std::size(stored));
+    const std::vector<std::uint64_t> arguments = arguments_that_raise_nothing();
+    ASSERT_LE(arguments.size(), std::size(stored));
     static std::size_t completed;
     static std::uint64_t control_before, control_after;  // the trap enables among them
     completed = 0;
@@ -120,7 +114,7 @@ TEST(modf_trap, nothing_but_a_signaling_nan_traps_with_every_trap_enabled)
     });
     ASSERT_FALSE(trapped) << "trapped on " << hex(arguments[completed]);
     EXPECT_EQ(hex(control_after), hex(control_before)) << "modf changed the trap enables or the modes";
-    for (std::size_t n = 0; n < std::size(arguments); ++n)
+    for (std::size_t n = 0; n < arguments.size(); ++n)
         EXPECT_EQ(hex(stored[n]), hex(call_modf(arguments[n]).integral)) << hex(arguments[n]);
 }
 

@@ -9,12 +9,22 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${COMPAT_MODF_PROCESSOR})
 
 if(COMPAT_MODF_COMPILER STREQUAL "clang")
-    # Debian's Clang finds the GCC cross installation of the triplet, with its
-    # C library, C++ library and binutils.
+    # Debian's Clang takes the C library, C++ library and start files of the
+    # GCC cross installation of the triplet. Left to itself, it takes the
+    # newest installation of any triplet it counts as the same processor, a
+    # bare-metal GCC's among them (riscv64-unknown-elf, 12.2.0, over
+    # riscv64-linux-gnu, 12): so it is given a GCC prefix of its own that
+    # holds the triplet's installation alone.
     set(CMAKE_C_COMPILER clang)
     set(CMAKE_CXX_COMPILER clang++)
     set(CMAKE_C_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
     set(CMAKE_CXX_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
+    set(gcc_prefix ${CMAKE_BINARY_DIR}/gcc-installation-of-${COMPAT_MODF_TRIPLET})
+    file(MAKE_DIRECTORY ${gcc_prefix}/lib/gcc-cross)
+    file(CREATE_LINK /usr/lib/gcc-cross/${COMPAT_MODF_TRIPLET} ${gcc_prefix}/lib/gcc-cross/${COMPAT_MODF_TRIPLET} SYMBOLIC)
+    file(CREATE_LINK /usr/${COMPAT_MODF_TRIPLET} ${gcc_prefix}/${COMPAT_MODF_TRIPLET} SYMBOLIC)
+    set(CMAKE_C_FLAGS_INIT "--gcc-toolchain=${gcc_prefix}")
+    set(CMAKE_CXX_FLAGS_INIT "--gcc-toolchain=${gcc_prefix}")
 else()
     set(CMAKE_C_COMPILER ${COMPAT_MODF_TRIPLET}-gcc)
     set(CMAKE_CXX_COMPILER ${COMPAT_MODF_TRIPLET}-g++)

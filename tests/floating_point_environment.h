@@ -1,0 +1,214 @@
+/* The floating-point environment as every test program sees it, hosted or
+   bare metal, C or C++: the rounding modes and whether each is taken, the
+   status flags and what the processor or its emulator does with them, the
+   control register, and flush-to-zero where the processor has such a mode. */
+#ifndef COMPAT_MODF_TESTS_FLOATING_POINT_ENVIRONMENT_H
+#define COMPAT_MODF_TESTS_FLOATING_POINT_ENVIRONMENT_H
+
+#include "binary64_patterns.h"
+
+#include <fenv.h>
+#include <stddef.h>
+#include <stdint.h>
+
+struct rounding_mode {
+    int mode;
+    const char *name;
+};
+
+static const struct rounding_mode rounding_modes[] = {
+    {FE_TONEAREST, "to_nearest"},
+    {FE_UPWARD, "upward"},
+    {FE_DOWNWARD, "downward"},
+    {FE_TOWARDZERO, "toward_zero"},
+};
+#define ROUNDING_MODE_COUNT 4
+
+/* The rounding mode in force. On PowerPC it is told by arithmetic: glibc's
+   fegetround reads the FPSCR with mffsl, which qemu-ppc rejects. */
+static inline int rounding_in_force(void)
+{
+#if defined(__powerpc__)
+    volatile double one = 1.0, tiny = 0x1p-60, above_half_ulp = 0x1.8p-53;
+    volatile double up = one + tiny, down = -one - tiny, nearest = one + above_half_ulp; /* rounded to double */
+    if (up != one) return FE_UPWARD;
+    if (down != -one) return FE_DOWNWARD;
+    return nearest != one ? FE_TONEAREST : FE_TOWARDZERO;
+#else
+    return fegetround();
+#endif
+}
+
+/* Whether the processor, or the emulator that runs the tests, takes the
+   rounding mode: qemu-mips64el's default CPU accepts every mode and goes on
+   rounding to nearest, where a test in another mode would check nothing new. */
+static inline int rounding_mode_takes_effect(int mode)
+{
+    const int taken = fesetround(mode) == 0 && rounding_in_force() == mode;
+    fesetround(FE_TONEAREST);
+    return taken;
+}
+
+/* The names of the flags raised, "none" for none, in buffer. */
+static inline const char *flag_names(int flags, char buffer[64])
+{
+    static const struct {
+        int flag;
+        const char *name;
+    } known[] = {{FE_INVALID, "invalid"}, {FE_DIVBYZERO, "divbyzero"}, {FE_OVERFLOW, "overflow"},
+                 {FE_UNDERFLOW, "underflow"}, {FE_INEXACT, "inexact"}};
+    size_t length = 0, n;
+    const char *name;
+    for (n = 0; n < sizeof known / sizeof known[0]; ++n) {
+        if (!(flags & known[n].flag)) continue;
+        if (length) buffer[length++] = ' ';
+        for (name = known[n].name; *name; ++name) buffer[length++] = *name;
+    }
+    buffer[length] = '\0';
+    return length ? buffer : "none";
+}
+
+/* What the processor, or the emulator that runs the tests, does with the
+   status flags, found out by operations of the tests' own. Some emulators
+   cannot clear invalid once a signaling NaN has raised it, raise nothing for
+   a signaling NaN, or do not keep the flags that feraiseexcept raises; a flag
+   check there would test the emulator, not modf. */
+struct flag_behaviour {
+    int clears_invalid_after_a_signaling_nan;
+    int raises_invalid_for_a_signaling_nan;
+    int keeps_raised_flags;
+};
+
+static inline struct flag_behaviour flag_behaviour_here(void)
+{
+    struct flag_behaviour b;
+    volatile uint64_t signaling = native_pattern(UINT64_C(0x7ff4000000000001));
+    volatile double zero = 0.0;
+    volatile double quotient;
+    feclearexcept(FE_ALL_EXCEPT);
+    quotient = zero / double_of(signaling);
+    (void)quotient;
+    b.raises_invalid_for_a_signaling_nan = fetestexcept(FE_INVALID) != 0;
+    feclearexcept(FE_ALL_EXCEPT);
+    b.clears_invalid_after_a_signaling_nan = fetestexcept(FE_ALL_EXCEPT) == 0;
+    feraiseexcept(FE_ALL_EXCEPT);
+    b.keeps_raised_flags = fetestexcept(FE_ALL_EXCEPT) == FE_ALL_EXCEPT;
+    feclearexcept(FE_ALL_EXCEPT);
+    return b;
+}
+
+/* Why the flags that calls raise cannot be checked here, or NULL if they
+   can; for_signaling_nans: whether the calls include signaling NaNs. */
+static inline const char *why_raised_flags_cannot_be_checked(struct flag_behaviour b, int for_signaling_nans)
+{
+    if (!b.clears_invalid_after_a_signaling_nan)
+        return "this processor or emulator cannot clear invalid once a signaling NaN has raised it";
+    if (for_signaling_nans && !b.raises_invalid_for_a_signaling_nan)
+        return "this processor or emulator raises no invalid for an operation on a signaling NaN";
+    return NULL;
+}
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+/* The rounding mode, flush-to-zero and the trap enables, status flags left
+   out (both MXCSR and the x87 control word on x86). */
+static inline uint64_t floating_point_control(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    uint16_t x87_control;
+    uint64_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(x87_control));
+    control = x87_control;
+#if defined(__SSE__)
+    control |= (uint64_t)(_mm_getcsr() & ~0x3fu) << 16; /* less the flags, bits 0 to 5 */
+#endif
+    return control;
+#elif defined(__powerpc__)
+    double fpscr;
+    __asm__ volatile("mffs %0" : "=f"(fpscr));
+    return pattern_of(fpscr) & 0xff; /* enables VE OE UE ZE XE, non-IEEE mode, rounding mode */
+#elif defined(__aarch64__)
+    uint64_t fpcr;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    return fpcr;
+#elif defined(__arm__) && defined(__ARM_FP)
+    uint32_t fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    return fpscr & 0x07ffff00; /* less NZCV, QC and the cumulative flags */
+#elif defined(__riscv)
+    uint32_t frm;
+    __asm__ volatile("frrm %0" : "=r"(frm));
+    return frm;
+#elif defined(__s390x__)
+    uint32_t fpc;
+    __asm__ volatile("efpc %0" : "=d"(fpc));
+    return fpc & 0xff0000ff; /* the IEEE masks and the rounding modes, less flags and DXC */
+#elif defined(__mips__)
+    uint32_t fcsr;
+    __asm__ volatile("cfc1 %0, $31" : "=r"(fcsr));
+    return fcsr & 0x01000f83; /* flush-to-zero, the enables and the rounding mode, less flags and causes */
+#elif defined(__m68k__)
+    uint32_t fpcr;
+    __asm__ volatile("fmove.l %%fpcr, %0" : "=d"(fpcr));
+    return fpcr; /* the enables, the precision and the rounding mode; the flags are in FPSR */
+#elif defined(__sparc__)
+    uint64_t fsr;
+    __asm__ volatile("stx %%fsr, %0" : "=m"(fsr));
+    return fsr & 0xcfc00000; /* the rounding mode, the trap enables and non-standard mode */
+#elif defined(__hppa__)
+    uint64_t fr0;
+    __asm__ volatile("fstd %%fr0, 0(%0)" : : "r"(&fr0) : "memory");
+    return (fr0 >> 32) & 0x61f; /* the status word's rounding mode and enables, less flags */
+#elif defined(__alpha__)
+    double fpcr;
+    __asm__ volatile("excb\n\tmf_fpcr %0\n\texcb" : "=f"(fpcr));
+    return pattern_of(fpcr) & ~UINT64_C(0x83f0000000000000); /* less the summary bit and the flags */
+#else
+#error "no view of the floating-point control register for this processor"
+#endif
+}
+
+/* Flush-to-zero, where the processor has such a mode: MXCSR's FTZ with DAZ on
+   x86, FPCR.FZ on AArch64, FPSCR.FZ on 32-bit Arm. Programs set it for speed. */
+#if defined(__SSE2__)
+#define HAS_FLUSH_TO_ZERO 1
+static inline void set_flush_to_zero(int on)
+{
+    _mm_setcsr(on ? _mm_getcsr() | 0x8040 : _mm_getcsr() & ~0x8040u);
+}
+#elif defined(__aarch64__)
+#define HAS_FLUSH_TO_ZERO 1
+static inline void set_flush_to_zero(int on)
+{
+    uint64_t fpcr;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    fpcr = on ? fpcr | UINT64_C(1) << 24 : fpcr & ~(UINT64_C(1) << 24);
+    __asm__ volatile("msr fpcr, %0" : : "r"(fpcr) : "memory");
+}
+#elif defined(__arm__) && defined(__ARM_FP)
+#define HAS_FLUSH_TO_ZERO 1
+static inline void set_flush_to_zero(int on)
+{
+    uint32_t fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    fpscr = on ? fpscr | UINT32_C(1) << 24 : fpscr & ~(UINT32_C(1) << 24);
+    __asm__ volatile("vmsr fpscr, %0" : : "r"(fpscr) : "memory");
+}
+#else
+#define HAS_FLUSH_TO_ZERO 0
+static inline void set_flush_to_zero(int on) { (void)on; }
+#endif
+
+/* True if the mode is in force: the product of the smallest normal number
+   and 0.5 is then flushed to zero. */
+static inline int flushes_to_zero(void)
+{
+    volatile double smallest_normal = 0x1p-1022;
+    volatile double half = 0.5;
+    volatile double product = smallest_normal * half;
+    return product == 0;
+}
+
+#endif
