@@ -13,6 +13,9 @@
 #if defined(__GNUC__) && !defined(__clang__) && !defined(__SUPPORT_SNAN__)
 #error "modf needs signaling NaNs kept: -fsignaling-nans is missing from this file's options"
 #endif
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__ROUNDING_MATH__)
+#error "modf needs the rounding mode of run time: -frounding-math is missing from this file's options"
+#endif
 
 // The one place where the processor's word size, which its pointers have,
 // chooses between the two formulations of the split.

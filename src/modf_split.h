@@ -13,6 +13,16 @@
 #include <cstdint>
 #include <type_traits>
 
+// Clang, where it can, keeps the floating-point environment of run time for
+// this code whatever the options (GCC has no such pragma, and the build
+// refuses GCC without its options). Where Clang cannot (Clang 14 but for x86,
+// PowerPC and IBM Z), the code keeps its order itself: each floating-point
+// operation reads an operand back from *iptr through a volatile access,
+// which no compiler moves before the store, out of its branch or away.
+#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__) || defined(__powerpc__) || defined(__s390x__))
+#pragma STDC FENV_ACCESS ON
+#endif
+
 namespace compat_modf {
 
 // The i386 and m68k ABIs pass a double argument in memory and return a double
@@ -167,7 +177,7 @@ inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
         if (integral == bits) [[unlikely]]  // no fraction bit was set
             return bits.signed_zero().value();
         // Exact and not zero, so it has the sign of value in every rounding mode.
-        return finite_argument(value, bits) - integral.value();
+        return finite_argument(value, bits) - *static_cast<volatile double *>(iptr);
     }
 
     // |value| < 1, zeros and subnormals included.

@@ -9,6 +9,7 @@
 #include "modf_cases.h"
 #include "modf_properties.h"
 #include "modf_split.h"
+#include "stack_filling.h"
 
 #include <array>
 #include <bit>
@@ -91,11 +92,14 @@ inline double call_with_pattern(modf_function function, std::uint64_t argument, 
     }
 }
 
-// The parts are read from memory as integers, never loaded as doubles.
-inline split call(modf_function function, std::uint64_t argument, std::uint64_t prior_integral = 0)
+// The parts are read from memory as integers, never loaded as doubles; the
+// stack below the caller holds the filling when the call is made.
+inline split call(modf_function function, std::uint64_t argument, std::uint64_t prior_integral = 0,
+                  unsigned char stack_filling = 0xa5)
 {
     double integral;
     std::memcpy(&integral, &prior_integral, sizeof integral);
+    fill_stack_below_caller(stack_filling);
     const double fractional = call_with_pattern(function, argument, &integral);
     std::uint64_t integral_bits;
     std::memcpy(&integral_bits, &integral, sizeof integral_bits);

@@ -12,15 +12,19 @@ protected:
     int mode() const { return std::get<1>(GetParam()).mode; }
 };
 
+// Over every filling of the stack below the caller: modf depends on nothing
+// its stack held before the call.
 TEST_P(modf_values, match_hand_worked_bit_patterns)
 {
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(std::get<1>(GetParam()));
     const scoped_rounding rounding(mode());
     for (const modf_case &c : modf_cases) {
-        SCOPED_TRACE(c.what);
-        const split result = call(function(), c.argument);
-        EXPECT_EQ(hex(result.integral), hex(c.integral));
-        EXPECT_EQ(hex(result.fractional), hex(c.fractional));
+        for (const unsigned char filling : stack_fillings) {
+            SCOPED_TRACE(std::string(c.what) + ", stack filled with " + std::to_string(filling));
+            const split result = call(function(), c.argument, 0, filling);
+            EXPECT_EQ(hex(result.integral), hex(c.integral));
+            EXPECT_EQ(hex(result.fractional), hex(c.fractional));
+        }
     }
 }
 

@@ -23,8 +23,28 @@ if(COMPAT_MODF_COMPILER STREQUAL "clang")
     file(MAKE_DIRECTORY ${gcc_prefix}/lib/gcc-cross)
     file(CREATE_LINK /usr/lib/gcc-cross/${COMPAT_MODF_TRIPLET} ${gcc_prefix}/lib/gcc-cross/${COMPAT_MODF_TRIPLET} SYMBOLIC)
     file(CREATE_LINK /usr/${COMPAT_MODF_TRIPLET} ${gcc_prefix}/${COMPAT_MODF_TRIPLET} SYMBOLIC)
-    set(CMAKE_C_FLAGS_INIT "--gcc-toolchain=${gcc_prefix}")
-    set(CMAKE_CXX_FLAGS_INIT "--gcc-toolchain=${gcc_prefix}")
+    set(CMAKE_C_COMPILER_EXTERNAL_TOOLCHAIN ${gcc_prefix})
+    set(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN ${gcc_prefix})
+
+    # Link-time optimisation, where the user's flags ask for it, needs more of
+    # the linker on two ISAs than ld.bfd's LLVM plugin gives: on 32-bit Arm
+    # the plugin crashes, so lld links; on RISC-V the plugin must be told the
+    # float ABI, which it does not take from the objects (lld cannot link
+    # there: Debian's start files need linker relaxation, which lld 14 lacks).
+    if(COMPAT_MODF_TRIPLET STREQUAL "arm-linux-gnueabihf")
+        set(lto_link_flags "-fuse-ld=lld")
+    elseif(COMPAT_MODF_TRIPLET STREQUAL "riscv64-linux-gnu")
+        set(lto_link_flags "-Wl,-plugin-opt=-target-abi=lp64d")
+    endif()
+    if(lto_link_flags AND "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "(^| )-flto")
+        foreach(kind EXE SHARED MODULE)
+            if(DEFINED CACHE{CMAKE_${kind}_LINKER_FLAGS} AND NOT CMAKE_${kind}_LINKER_FLAGS MATCHES "${lto_link_flags}")
+                message(FATAL_ERROR "Clang's -flto for ${COMPAT_MODF_TRIPLET} needs ${lto_link_flags} on the "
+                    "link line, and CMAKE_${kind}_LINKER_FLAGS is given without it: add ${lto_link_flags} to it.")
+            endif()
+            set(CMAKE_${kind}_LINKER_FLAGS_INIT "${lto_link_flags}")
+        endforeach()
+    endif()
 else()
     set(CMAKE_C_COMPILER ${COMPAT_MODF_TRIPLET}-gcc)
     set(CMAKE_CXX_COMPILER ${COMPAT_MODF_TRIPLET}-g++)

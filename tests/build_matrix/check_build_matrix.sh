@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the library alone in each way a user may build it, for each ISA and
 # each compiler that targets it, with the project's own toolchain files and nothing else;
-# checks each installed archive's symbols and machine code, and runs the
+# checks the library's own compile options, each installed archive's symbols
+# and machine code, and runs the
 # contract probe against it on its ISA. Prints the matrix as a table and
 # exits 1 if any cell fails; each cell's log stays in the work directory.
 # Usage: check_build_matrix.sh [WORK_DIR]
@@ -63,6 +64,20 @@ way_flags() {  # isa way
     esac
 }
 
+# The library's own compile command ends with the options that keep its
+# promises, whatever the way of building put before them.
+library_options_kept() {  # build_dir compiler
+    local command strict
+    command=$(python3 -c 'import json, sys
+print(next(c["command"] for c in json.load(open(sys.argv[1])) if c["file"].endswith("compat_modf_ieee754.cpp")))' \
+        "$1/compile_commands.json") || { echo "no compile command for the library's source"; return 1; }
+    if [ "$2" = clang ]; then strict="-fno-fast-math -ffp-model=strict"
+    else strict="-fno-fast-math -frounding-math -fsignaling-nans -ftrapping-math -ffp-contract=off"; fi
+    for options in "-O3 -fno-lto -fno-stack-protector" "$strict" "-fno-exceptions -fno-rtti -fno-builtin-modf"; do
+        case " $command " in *" $options "*) ;; *) echo "the library's compile command lacks $options: $command"; return 1 ;; esac
+    done
+}
+
 # One row: every way for one ISA and compiler, then the probe against each archive.
 row() {  # isa compiler
     local isa=$1 compiler=$2 triplet toolchain=() objdump=objdump nm=nm dir way flags
@@ -85,10 +100,12 @@ row() {  # isa compiler
         # shellcheck disable=SC2046
         if ! cmake -S "$source_dir" -B "$cell/build" "${toolchain[@]}" $(way_options "$isa" "$way") \
             -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-            -DCOMPAT_MODF_BUILD_TESTS=OFF -DCOMPAT_MODF_BUILD_EXAMPLES=OFF >"$log" 2>&1; then
-            # A compiler that cannot build any program with these flags is no fault of the library's.
+            -DCOMPAT_MODF_BUILD_TESTS=OFF -DCOMPAT_MODF_BUILD_EXAMPLES=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+            >"$log" 2>&1; then
+            # A toolchain file that takes no user's flags of this kind, or a
+            # compiler check that fails, is a cell a user cannot build: a failure.
             if grep -q "is not able to compile a simple test program" "$log"; then
-                echo "n/a: toolchain" >"$cell/result"
+                echo "compiler check" >"$cell/result"
             else
                 echo "configure fails" >"$cell/result"
             fi
@@ -96,6 +113,9 @@ row() {  # isa compiler
         fi
         if ! cmake --build "$cell/build" >>"$log" 2>&1 || ! cmake --install "$cell/build" --prefix "$cell/prefix" >>"$log" 2>&1; then
             echo "build fails" >"$cell/result"; continue
+        fi
+        if ! library_options_kept "$cell/build" "$compiler" >>"$log" 2>&1; then
+            echo "options" >"$cell/result"; continue
         fi
         if ! sh "$source_dir/tests/package/check_installed_archive_needs_nothing.sh" "$cell/build" "$nm" >>"$log" 2>&1; then
             echo "symbols" >"$cell/result"; continue
@@ -141,18 +161,18 @@ for isa in "${isas[@]}"; do
         printf '%-16s' "$isa, $compiler"
         for way in "${ways[@]}"; do
             result=$(cat "$work/$isa-$compiler/$way/result" 2>/dev/null || echo "not built")
-            case $result in ok | "n/a: toolchain") ;; *) failed=1 ;; esac
+            [ "$result" = ok ] || failed=1
             printf ' | %-14s' "$result"
         done
         echo
     done
 done
-echo "cells: each way built alone, its installed archive checked for undefined symbols and for its machine"
-echo "code, and the contract probe run against it; n/a: the compiler cannot build even CMake's own test"
-echo "program with these flags, a fault of that toolchain, not of the library; logs in $work"
+echo "cells: each way built alone, the library's compile options checked, its installed archive checked for"
+echo "undefined symbols and for its machine code, and the contract probe run against it; any other entry is a"
+echo "failure; logs in $work"
 if ((failed)); then
     for result in "$work"/*/*/result; do
-        grep -qx -e ok -e "n/a: toolchain" "$result" && continue
+        grep -qx ok "$result" && continue
         echo "== ${result%/result}: $(cat "$result")"
         if grep -qx probe "$result"; then grep -A12 "probe_$(basename "${result%/result}") " "$(dirname "${result%/result}")/probe.log" | tail -12
         else tail -8 "${result%/result}/log"; fi

@@ -7,6 +7,7 @@
 #include "../floating_point_environment.h"
 #include "../modf_cases.h"
 #include "../modf_properties.h"
+#include "../stack_filling.h"
 
 #include <fenv.h>
 #include <stddef.h>
@@ -55,18 +56,6 @@ static double call_modf(uint64_t argument, double *iptr)
     return opaque(double_of(argument), iptr);
 }
 #endif
-
-/* Leaves the given byte in the stack below its caller, where modf's frame
-   will lie: modf must not depend on what its stack held. */
-static __attribute__((noinline)) void fill_stack_below_caller(unsigned char byte)
-{
-    volatile unsigned char area[512];
-    size_t n;
-    for (n = 0; n < sizeof area; ++n) area[n] = byte;
-}
-
-static const unsigned char stack_fillings[] = {0x00, 0xff, 0x80, 0x7f, 0xa5};
-#define STACK_FILLING_COUNT (sizeof stack_fillings / sizeof stack_fillings[0])
 
 struct outcome {
     uint64_t integral, fractional;

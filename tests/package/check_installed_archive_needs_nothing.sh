@@ -16,6 +16,8 @@ archive=$(find "$work" -name 'libcompat_modf.a')
 [ -n "$archive" ] || { echo "no libcompat_modf.a installed"; exit 1; }
 "$nm" "$archive" >"$work/symbols" || { echo "$nm cannot read $archive"; exit 1; }
 grep -Eq ' [TD] modf$' "$work/symbols" || { echo "$nm lists no modf defined in $archive"; exit 1; }
-undefined=$(awk '$1 == "U" && $2 != "_GLOBAL_OFFSET_TABLE_" && $2 != ".TOC." {print $2}' "$work/symbols")
+# A nameless one is a SPARC application register (%g2, %g3) that the code claims.
+undefined=$(awk '$1 == "U" && NF == 1 {print "an application register"}
+    $1 == "U" && NF == 2 && $2 != "_GLOBAL_OFFSET_TABLE_" && $2 != ".TOC." {print $2}' "$work/symbols")
 [ -z "$undefined" ] || { echo "$archive needs: $undefined"; exit 1; }
 echo "$archive: defines modf, no undefined symbol"

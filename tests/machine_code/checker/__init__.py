@@ -1,0 +1,3 @@
+"""The machine-code check of modf: objdump's disassembly read into
+instructions, one module of rules per ISA, and the analyses of the control
+flow that the rules feed."""

@@ -1,0 +1,9 @@
+/* Stores its argument through an x87 register, popping it, on i386: the
+   machine-code check must reject it. */
+double fixture(double value, double *iptr);
+
+double fixture(double value, double *iptr)
+{
+    *iptr = value;
+    return 0.0;
+}
