@@ -3,14 +3,15 @@
 the floor execute per call, for each class of inputs, and prints them with the
 code size of modf: on the 32-bit PowerPC target under qemu-ppc, with the taken
 branches and the loads and stores among them, or on the host under valgrind's
-callgrind.
+callgrind, with the branches its simulated predictor mispredicts.
 
-The program modf_cost_passes runs each routine over a class once and then
-twice between calls of cost_marker. qemu logs every executed instruction
-(-singlestep -d exec,nochain); callgrind writes its count at each call of the
-marker (--dump-before). The difference of the two stretches is the cost of one
-pass, so that set-up cancels out. The counts depend only on the binaries:
-every run on every machine gives the same table."""
+The program modf_cost_passes runs each routine over a class's values, then
+over them and over fresh values of the class, between calls of cost_marker.
+qemu logs every executed instruction (-singlestep -d exec,nochain); callgrind
+writes its counts at each call of the marker (--dump-before). The difference
+of the two stretches is the cost of one pass over fresh values, so that set-up
+cancels out. The counts depend only on the binaries: every run on every
+machine gives the same table."""
 
 import argparse
 import os
@@ -69,11 +70,12 @@ def count_stretches(emulator, program):
 
 def count_stretches_with_callgrind(valgrind, program):
     """Runs program under callgrind, which writes the instructions executed
-    since its last count at every call of the marker. Returns the instructions
-    of every stretch between two calls of the marker, and the program's output."""
+    and the conditional and indirect branches its predictor missed since its
+    last count at every call of the marker. Returns those of every stretch
+    between two calls of the marker, and the program's output."""
     with tempfile.TemporaryDirectory() as work:
         out = os.path.join(work, "callgrind.out")
-        run = subprocess.run([valgrind, "--tool=callgrind", "--dump-before=cost_marker",
+        run = subprocess.run([valgrind, "--tool=callgrind", "--branch-sim=yes", "--dump-before=cost_marker",
                               f"--callgrind-out-file={out}", program], capture_output=True, text=True)
         if run.returncode != 0:
             sys.exit(f"{program} under callgrind failed with status {run.returncode}:\n{run.stderr}")
@@ -82,9 +84,13 @@ def count_stretches_with_callgrind(valgrind, program):
         totals = []
         for n in dumps:
             with open(f"{out}.{n}") as dump:
-                totals.append(int(next(line for line in dump if line.startswith("totals:")).split()[1]))
+                lines = dump.read().splitlines()
+            events = next(line for line in lines if line.startswith("events:")).split()[1:]
+            counts = dict(zip(events, map(int, next(line for line in lines if line.startswith("totals:")).split()[1:])))
+            totals.append({"instructions": counts["Ir"],
+                           "mispredicted branches": counts.get("Bcm", 0) + counts.get("Bim", 0)})
     # The first count runs from the start to the first marker.
-    return [{"instructions": t} for t in totals[1:]], run.stdout
+    return totals[1:], run.stdout
 
 
 def code_size(nm, library, symbol, dynamic=False):
@@ -124,7 +130,8 @@ def main():
     per_call = defaultdict(dict)
     for n, (input_class, routine) in enumerate(names):
         once, twice = stretches[3 * n], stretches[3 * n + 1]
-        kinds = ("instructions", "taken branches", "loads and stores") if args.emulator else ("instructions",)
+        kinds = ("instructions", "taken branches", "loads and stores") if args.emulator else \
+            ("instructions", "mispredicted branches")
         per_call[input_class][routine] = {k: (twice.get(k, 0) - once.get(k, 0)) / calls for k in kinds}
 
     print(f"{args.title}: executed per call, {calls} calls per class; the same on every run")
@@ -135,8 +142,8 @@ def main():
         ours, libc, floor = (row[r]["instructions"] for r in ("ours", "libc", "floor"))
         print(f"{input_class:<31} {ours:>6.1f} {libc:>6.1f} {floor:>6.1f}"
               f" {ours - floor:>10.1f} {libc - floor:>10.1f} {(ours - floor) / (libc - floor):>6.2f}")
-    for what in ("taken branches", "loads and stores") if args.emulator else ():
-        print(f"\n{'class (' + what + ' per call)':<31} {'ours':>6} {'libc':>6} {'floor':>6}")
+    for what in ("taken branches", "loads and stores") if args.emulator else ("mispredicted branches",):
+        print(f"\n{'class (' + what + ' per call)':<39} {'ours':>6} {'libc':>6} {'floor':>6}")
         for input_class, row in per_call.items():
             print(f"{input_class:<31}" + "".join(f" {row[r][what]:>6.2f}" for r in ("ours", "libc", "floor")))
 

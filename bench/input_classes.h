@@ -53,9 +53,9 @@ inline const input_class input_classes[] = {
      }},
 };
 
-inline std::vector<double> draw_values(const input_class &c)
+inline std::vector<double> draw_values(const input_class &c, std::uint64_t seed = 0x62656e6368)
 {
-    std::mt19937_64 random(0x62656e6368);
+    std::mt19937_64 random(seed);
     std::vector<double> values(values_per_class);
     for (double &value : values) value = c.draw(random);
     return values;

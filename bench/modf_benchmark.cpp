@@ -1,7 +1,10 @@
-// Throughput of this library's modf beside the host C library's and beside a
-// floor that only stores its argument and returns it, on classes of inputs.
-// Prints, after Google Benchmark's own output, the median ns per call of each
-// and the ratios ours/host, whole and beyond the floor.
+// Time per call of this library's modf beside the host C library's and beside
+// a floor that only stores its argument and returns it, on classes of
+// inputs, each twice: with the same values in every pass (repeated), which a
+// branch predictor can learn, and with new values before every pass
+// (fresh), drawn outside the timed stretch, as a program's data would come.
+// Prints, after Google Benchmark's own output, the median ns per call of
+// each routine and the ratios ours/host, whole and beyond the floor.
 #include "input_classes.h"
 
 #include <compat_modf.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,7 @@ using modf_function = double (*)(double, double *);
 // routines share, so that every routine sees the same addresses and the same
 // cache and store-to-load aliasing behaviour.
 struct class_data {
-    explicit class_data(const input_class &c) : block(3 * values_per_class + 2 * stagger)
+    class_data(const input_class &c, bool fresh) : kind(c), fresh(fresh), block(3 * values_per_class + 2 * stagger)
     {
         const std::vector<double> drawn = draw_values(c);
         std::copy(drawn.begin(), drawn.end(), values());
@@ -36,7 +40,16 @@ struct class_data {
     double *fractional() { return block.data() + values_per_class + stagger; }
     double *integral() { return block.data() + 2 * (values_per_class + stagger); }
 
+    // New values of the class, for the next pass of every routine.
+    void draw_anew()
+    {
+        for (std::size_t i = 0; i < values_per_class; ++i) values()[i] = kind.draw(random);
+    }
+
     static constexpr std::size_t stagger = 40;  // keeps the arrays off each other's 4 KiB alias
+    const input_class &kind;
+    bool fresh;
+    std::mt19937_64 random{0x6672657368};
     std::vector<double> block;
 };
 
@@ -63,13 +76,15 @@ double seconds_of_one_pass(modf_function function, class_data *data)
 // virtual machine this was measured on, the same loop, the floor's included,
 // takes about 6 cycles per call in one process and 9 in another, or changes
 // between the two over time, at the same clock rate. A ratio of figures taken
-// in different states would measure the machine, not modf.
+// in different states would measure the machine, not modf. With fresh
+// inputs, each iteration first draws the values that all three then split.
 void split_with_all_three(benchmark::State &state, routines r, class_data *data)
 {
     const modf_function order[] = {r.ours, r.host, r.floor};
     double seconds[3] = {};
     std::size_t turn = 0;
     for (auto _ : state) {
+        if (data->fresh) data->draw_anew();
         double iteration = 0;
         for (std::size_t k = 0; k < 3; ++k) {
             const std::size_t n = (turn + k) % 3;
@@ -84,6 +99,7 @@ void split_with_all_three(benchmark::State &state, routines r, class_data *data)
     state.counters["ours_ns"] = seconds[0] / calls * 1e9;
     state.counters["host_ns"] = seconds[1] / calls * 1e9;
     state.counters["floor_ns"] = seconds[2] / calls * 1e9;
+    state.counters["ours_per_host"] = seconds[0] / seconds[1];
     state.counters["beyond_floor"] = (seconds[0] - seconds[2]) / (seconds[1] - seconds[2]);
 }
 
@@ -98,7 +114,7 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!median && !single) continue;
-            for (const char *counter : {"ours_ns", "host_ns", "floor_ns", "beyond_floor"}) {
+            for (const char *counter : {"ours_ns", "host_ns", "floor_ns", "ours_per_host", "beyond_floor"}) {
                 const auto found = run.counters.find(counter);
                 if (found != run.counters.end()) medians_[run.run_name.function_name][counter] = found->second.value;
             }
@@ -108,14 +124,19 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %8s %8s %8s %10s %12s\n", "class (ns per call)", "ours", "host", "floor", "ours/host",
-                    "beyond floor");
+        std::printf("\n%-33s %8s %8s %8s %10s %12s\n", "class, inputs (ns per call)", "ours", "host", "floor",
+                    "ours/host", "beyond floor");
         for (const input_class &c : input_classes) {
-            auto &row = medians_[c.name];
-            std::printf("%-24s %8.3f %8.3f %8.3f %10.3f %12.3f\n", c.name, row["ours_ns"], row["host_ns"],
-                        row["floor_ns"], row["ours_ns"] / row["host_ns"], row["beyond_floor"]);
+            for (const char *inputs : {"/repeated", "/fresh"}) {
+                const auto found = medians_.find(std::string(c.name) + inputs);
+                if (found == medians_.end()) continue;
+                const auto &row = found->second;
+                std::printf("%-33s %8.3f %8.3f %8.3f %10.3f %12.3f\n", found->first.c_str(), row.at("ours_ns"),
+                            row.at("host_ns"), row.at("floor_ns"), row.at("ours_per_host"), row.at("beyond_floor"));
+            }
         }
-        std::printf("(medians over repetitions; beyond floor: (ours - floor) / (host - floor), per repetition)\n");
+        std::printf("(medians over repetitions of ns per call and of each repetition's ratios; beyond floor:\n"
+                    " (ours - floor) / (host - floor))\n");
     }
 
 private:
@@ -134,9 +155,15 @@ int main(int argc, char **argv)
     }
 
     const routines all{&modf, host_modf, &call_floor};
-    std::vector<class_data> data(std::begin(input_classes), std::end(input_classes));
-    for (std::size_t n = 0; n < data.size(); ++n)
-        benchmark::RegisterBenchmark(input_classes[n].name, split_with_all_three, all, &data[n])->UseManualTime();
+    std::vector<class_data> data;
+    data.reserve(2 * std::size(input_classes));
+    for (const input_class &c : input_classes) {
+        for (const bool fresh : {false, true}) {
+            data.emplace_back(c, fresh);
+            const std::string name = std::string(c.name) + (fresh ? "/fresh" : "/repeated");
+            benchmark::RegisterBenchmark(name.c_str(), split_with_all_three, all, &data.back())->UseManualTime();
+        }
+    }
 
     // Defaults, which flags on the command line override: medians of
     // repetitions run in random interleaved order.

@@ -1,9 +1,10 @@
 // Runs, for the instruction counter (qemu on the target, callgrind on the
-// host), this library's modf, the C library's
-// modf (found with dlsym) and the floor over each class of inputs, each
-// stretch between calls of cost_marker: once over the class's values, then
-// twice, so that the difference of the two counts is the cost of one pass and
-// set-up cancels out. Prints the marker's address and the stretches in order.
+// host), this library's modf, the C library's modf (found with dlsym) and the
+// floor over each class of inputs, each stretch between calls of
+// cost_marker: once over the class's values, then over them and over fresh
+// values of the class, so that the difference of the two counts is the cost
+// of one pass over values the routine has not seen, and set-up cancels out.
+// Prints the marker's address and the stretches in order.
 #include "input_classes.h"
 
 #include <compat_modf.h>
@@ -24,12 +25,10 @@ double fractional[values_per_class];
 double integral[values_per_class];
 
 // Every routine is called the same way: through a pointer the compiler cannot see through.
-void split_all(modf_function routine, const std::vector<double> &values, int passes)
+void split_all(modf_function routine, const std::vector<double> &values)
 {
     const modf_function volatile function = routine;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (std::size_t i = 0; i < values_per_class; ++i) fractional[i] = function(values[i], &integral[i]);
-    }
+    for (std::size_t i = 0; i < values_per_class; ++i) fractional[i] = function(values[i], &integral[i]);
 }
 
 }  // namespace
@@ -49,12 +48,14 @@ int main(int argc, char **argv)
     std::printf("marker %p\nvalues_per_class %zu\n", reinterpret_cast<void *>(&cost_marker), values_per_class);
     for (const input_class &c : input_classes) {
         const std::vector<double> values = draw_values(c);
+        const std::vector<double> fresh = draw_values(c, 0x6672657368);
         for (const auto &[name, function] : routines) {
-            split_all(function, values, 1);  // warm: nothing is resolved or first touched inside a stretch
+            split_all(function, values);  // warm: nothing is resolved or first touched inside a stretch
             cost_marker();
-            split_all(function, values, 1);
+            split_all(function, values);
             cost_marker();
-            split_all(function, values, 2);
+            split_all(function, values);
+            split_all(function, fresh);
             cost_marker();
             std::printf("stretch %s %s\n", c.name, name);
         }

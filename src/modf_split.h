@@ -160,8 +160,12 @@ inline double split_infinite_or_nan(Argument value, const Words &words, double *
 }
 
 // With 64-bit words, one pair of shifts clears the fraction bits below the
-// point; each other case is a short branch of its own, which costs fewer
-// instructions than choosing both results by masks.
+// point of a value with both parts, on the path that falls through. Every
+// other finite value has one part that is the value and one that is the zero
+// of its sign; which is which, masks pick without a branch, for a branch
+// between values below one and integral values mispredicts on every other
+// call when the two come mixed, as random bit patterns do. Infinities and
+// NaNs, told apart by one compare, take the division.
 template <class Argument>
 inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
 {
@@ -180,18 +184,18 @@ inline double split_with_64_bit_words(Argument value, double *iptr) noexcept
         return finite_argument(value, bits) - *static_cast<volatile double *>(iptr);
     }
 
-    // |value| < 1, zeros and subnormals included.
-    if (exponent < double_bits::exponent_bias) {
-        bits.signed_zero().store(iptr);
-        return finite_argument(value, bits);
-    }
-
     if (exponent == double_bits::infinite_or_nan) [[unlikely]]
         return split_infinite_or_nan(value, bits, iptr, constants_cost_a_call ? positive_zero_built_in_the_stack() : 0.0);
 
-    // |value| >= 2^52, which is integral.
-    bits.store(iptr);
-    return bits.signed_zero().value();
+    // |value| < 1 (zeros and subnormals included), whose integral part is the
+    // zero of its sign, or |value| >= 2^52, which is integral and whose
+    // fractional part is that zero. Of these exponents, the top exponent bit
+    // is set exactly for the integral ones: spread over the word, it keeps
+    // the value in one part and only the sign in the other.
+    const std::uint64_t integral = static_cast<std::uint64_t>(static_cast<std::int64_t>(bits.pattern() << 1) >> 63);
+    const std::uint64_t sign = std::uint64_t{1} << 63;
+    double_bits::from_pattern(bits.pattern() & (integral | sign)).store(iptr);
+    return double_bits::from_pattern(bits.pattern() & (~integral | sign)).value();
 }
 
 // The bits of each word at and above the binary point of a value with
