@@ -1,0 +1,133 @@
+"""The proof: symbolic execution of modf's bytes, every path, every
+obligation of the contract, for all 2^64 arguments and every rounding mode
+at once, with z3; each query also written as SMT-LIB for a second solver."""
+
+import multiprocessing
+import os
+import subprocess
+import time
+
+import z3
+
+from . import contract
+from .domain import SymbolicDomain
+from .machine import Address, State, Unsupported, execute
+from .powerpc32 import PowerPC32
+from .x86_64 import X86_64
+
+EM_X86_64, EM_PPC = "EM_X86_64", "EM_PPC"
+
+
+def rules_for(machine, elf_class, code):
+    if machine == EM_X86_64 and elf_class == 64:
+        return X86_64(code)
+    if machine == EM_PPC and elf_class == 32:
+        return PowerPC32(code)
+    raise Unsupported(f"no instruction semantics for {machine}, ELF{elf_class}")
+
+
+def symbolic_entry(isa):
+    """The state at entry: the argument x, free initial registers, and
+    memory the routine did not write as fresh bytes."""
+    d = SymbolicDomain()
+    x = z3.BitVec("x", 64)
+    state = State(d)
+
+    def free(name, width):
+        return z3.BitVec(f"initial_{name}", width)
+
+    def initial(address, instruction):
+        if address.base == "sp" and address.offset >= 0:
+            return isa.caller_stack(address, free)
+        if address.base in ("sp", "iptr"):  # read before written: the path's facts report it
+            return z3.BitVec(f"unwritten_{address.base}_{address.offset}", 8)
+        raise Unsupported(f"a load from {address}: {instruction}")
+
+    state.initial = initial
+    isa.enter(state, x, free)
+    return d, x, state
+
+
+def ask_cvc5(job):
+    cvc5, timeout_ms, path = job
+    answer = subprocess.run([cvc5, "--lang=smt2", f"--tlimit={timeout_ms}", path],
+                            capture_output=True, text=True).stdout.strip().splitlines()
+    return answer[0] if answer else "no answer"
+
+
+class Solvers:
+    """z3 for the verdicts; each query also written as SMT-LIB and, given
+    cvc5, its verdict compared with cvc5's, the queries run side by side."""
+
+    def __init__(self, timeout_ms, smt2_dir=None, cvc5=None):
+        self.timeout_ms, self.smt2_dir, self.cvc5 = timeout_ms, smt2_dir, cvc5
+        self.queries = []  # (name, path, z3's verdict)
+        if smt2_dir:
+            os.makedirs(smt2_dir, exist_ok=True)
+
+    def check(self, assertions, name):
+        s = z3.Solver()
+        s.set("timeout", self.timeout_ms)
+        s.add(*assertions)
+        verdict = s.check()
+        path = None
+        if self.smt2_dir:
+            path = os.path.join(self.smt2_dir, f"query{len(self.queries) + 1:04d}.smt2")
+            with open(path, "w") as f:
+                f.write("(set-logic ALL)\n" + s.to_smt2())
+        self.queries.append((name, path, str(verdict)))
+        return verdict, (s.model() if verdict == z3.sat else None)
+
+    def disagreements(self):
+        if not self.cvc5:
+            return []
+        jobs = [(self.cvc5, self.timeout_ms, path) for _, path, _ in self.queries]
+        with multiprocessing.Pool(min(len(os.sched_getaffinity(0)), 8)) as pool:
+            answers = pool.map(ask_cvc5, jobs)
+        return [f"{name}: z3 says {verdict}, cvc5 {answer} ({path})"
+                for (name, path, verdict), answer in zip(self.queries, answers) if answer != verdict]
+
+
+def describe_counterexample(model, x, d):
+    value = model.eval(x, model_completion=True).as_long()
+    mode = model.eval(d.mode, model_completion=True)
+    return f"x = {value:#018x}, rounding {mode}"
+
+
+def prove(machine, elf_class, code, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
+    """Proves every obligation on every path; returns the failures."""
+    isa = rules_for(machine, elf_class, code)
+    d, x, entry = symbolic_entry(isa)
+    solvers = Solvers(timeout_ms, smt2_dir, cvc5)
+
+    def fork_feasible(branch, condition):
+        verdict, _ = solvers.check(d.side_conditions + branch.path + [condition], "path")
+        return verdict != z3.unsat
+
+    paths = execute(isa, entry, fork_feasible)
+    failures = []
+    report(f"{isa.name}: {len(code)} bytes, {len(isa.instructions)} instructions, {len(paths)} feasible paths")
+    for number, path in enumerate(paths, 1):
+        operations = [e.operation for e in path.events if e.kind == "fp"]
+        stores = sorted({(e.address.base, e.address.offset, e.size) for e in path.events if e.kind == "store"})
+        report(f"path {number}: {len(path.path)} branch conditions; floating point: "
+               f"{', '.join(operations) or 'none'}; stores: "
+               + ", ".join(f"{base}{offset:+d}/{size}" for base, offset, size in stores))
+        for name, failure in contract.path_facts(path, isa):
+            report(f"  {'FAILS' if failure else 'holds'}: {name}" + (f": {failure}" if failure else ""))
+            if failure:
+                failures.append(f"path {number}: {name}: {failure}")
+        for name, formula in contract.path_formulas(d, path, isa, x):
+            started = time.monotonic()
+            verdict, model = solvers.check(d.side_conditions + path.path + [z3.Not(formula)], name)
+            if verdict == z3.unsat:
+                report(f"  proved: {name} ({time.monotonic() - started:.1f} s)")
+                continue
+            why = describe_counterexample(model, x, d) if model is not None else f"the solver says {verdict}"
+            report(f"  FAILS: {name}: {why}")
+            failures.append(f"path {number}: {name}: {why}")
+    disagreements = solvers.disagreements()
+    report(f"{len(solvers.queries)} queries" + (f", each also given to cvc5: {len(disagreements)} disagree"
+                                                if cvc5 else ""))
+    failures += [f"solvers disagree: {d}" for d in disagreements]
+    return failures
