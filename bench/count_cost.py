@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Counts the instructions that this library's modf, the C library's modf and
 the floor execute per call, for each class of inputs, and prints them with the
 code size of modf: on the 32-bit PowerPC target under qemu-ppc, with the taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // The classes of inputs that both benchmarks time or count: seeded, so every
 // run and every machine draws the same values.
 #ifndef MODF_BENCH_INPUT_CLASSES_H

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Runs the host benchmark in several processes, one after the other, pinned
 to one CPU, and prints for every class and kind of input the median over the
 processes of each figure of the benchmark's own table (each itself a median

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Time per call of this library's modf beside the host C library's and beside
 // a floor that only stores its argument and returns it, on classes of
 // inputs, each twice: with the same values in every pass (repeated), which a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Runs, for the instruction counter (qemu on the target, callgrind on the
 // host), this library's modf, the C library's modf (found with dlsym) and the
 // floor over each class of inputs, each stretch between calls of

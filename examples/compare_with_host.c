@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Calls this library's modf and the host C library's modf (found with dlsym)
    side by side on edge cases and random bit patterns, in every rounding mode,
    and counts, for each class of input, the calls where results or raised
-   flags differ. */
+   flags differ. Usage: compare_with_host [RANDOM_PATTERNS], a count of random
+   bit patterns per rounding mode (a million if left out). */
 #include <compat_modf.h>
 
+#include <ctype.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <fenv.h>
 #include <inttypes.h>
 #include <stdio.h>
@@ -97,15 +101,33 @@ static void compare(modf_function *ours, modf_function *host, uint64_t argument,
                b.flags);
 }
 
+/* All of text as a count in decimal. */
+static int parse_count(const char *text, unsigned long *count)
+{
+    char *end;
+    if (!isdigit((unsigned char)text[0]))
+        return 0;
+    errno = 0;
+    *count = strtoul(text, &end, 10);
+    return *end == '\0' && errno == 0;
+}
+
 int main(int argc, char **argv)
 {
-    unsigned long random_count = argc > 1 ? strtoul(argv[1], NULL, 10) : 1000000;
-    void *library = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
+    unsigned long random_count = 1000000;
+    void *library;
     modf_function *host;
     uint64_t state = 0x9e3779b97f4a7c15;
     size_t m, i;
     unsigned long n;
 
+    if (argc > 2 || (argc == 2 && !parse_count(argv[1], &random_count))) {
+        fprintf(stderr, "usage: %s [RANDOM_PATTERNS]\n"
+                        "  RANDOM_PATTERNS: how many random bit patterns to compare in each rounding mode "
+                        "(default 1000000)\n", argv[0]);
+        return EXIT_FAILURE;
+    }
+    library = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!library || !(host = (modf_function *)(uintptr_t)dlsym(library, "modf"))) {
         fprintf(stderr, "%s: cannot find the host C library's modf: %s\n", argv[0], dlerror());
         return EXIT_FAILURE;

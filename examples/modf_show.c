@@ -1,4 +1,7 @@
-/* Prints the fractional and integral parts of each number on the command line. */
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+/* Prints the fractional and integral parts of each number on the command line:
+   a number as strtod reads it (3.75, -0, 0x1p52, inf, nan), or a bit pattern
+   as bits:0x7ff0000000000001, which can name a signaling NaN. */
 #include <compat_modf.h>
 
 #include <errno.h>
@@ -14,12 +17,23 @@ static uint64_t bits_of(double value)
     return bits;
 }
 
-/* Parses all of text as a number strtod accepts; out-of-range values become
-   infinities or zeros as strtod gives them. */
+/* Parses all of text as a number strtod accepts (out-of-range values become
+   infinities or zeros as strtod gives them) or as bits: and a 64-bit pattern
+   in hexadecimal. */
 static int parse_number(const char *text, double *value)
 {
+    static const char bits_prefix[] = "bits:";
     char *end;
     errno = 0;
+    if (strncmp(text, bits_prefix, sizeof bits_prefix - 1) == 0) {
+        const char *digits = text + sizeof bits_prefix - 1;
+        uint64_t bits;
+        if (digits[0] == '-' || digits[0] == '+')
+            return 0;
+        bits = strtoull(digits, &end, 16);
+        memcpy(value, &bits, sizeof bits);
+        return end != digits && *end == '\0' && errno == 0;
+    }
     *value = strtod(text, &end);
     return end != text && *end == '\0';
 }
@@ -30,7 +44,9 @@ int main(int argc, char **argv)
     int i;
 
     if (argc < 2) {
-        fprintf(stderr, "usage: %s NUMBER...\n", argv[0]);
+        fprintf(stderr, "usage: %s NUMBER...\n"
+                        "  NUMBER: as strtod reads it (3.75, -0, 0x1p52, inf, nan), or bits:0x... for a 64-bit pattern\n",
+                argv[0]);
         return EXIT_FAILURE;
     }
     printf("%-24s %-24s %-18s %-24s %-18s\n",

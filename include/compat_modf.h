@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception */
 /*
  * compat_modf: the C library's modf for IEEE 754 binary64, exact for every
  * input in every rounding mode, raising only the flags its arithmetic must.

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // modf as the C library exports it. It is defined against the ABI rather
 // than against the public header: where a double argument travels in memory,
-// modf receives it as its bytes (see modf_split.h), a parameter that the
+// modf receives it as its bytes (see modf_argument.h), a parameter that the
 // header's double would conflict with. The call is the same.
-#include "modf_split.h"
+#include "modf_argument.h"
+#include "split_with_32_bit_words.h"
+#include "split_with_64_bit_words.h"
 
 // The build gives this file strict IEEE 754 arithmetic after any flag of the
 // user's; should a flag still take it away, refuse to build rather than build
@@ -19,7 +22,7 @@
 
 // The one place where the processor's word size, which its pointers have,
 // chooses between the two formulations of the split.
-extern "C" double modf(compat_modf::modf_argument value, double *iptr) noexcept
+extern "C" double modf(compat_modf::modf_parameter value, double *iptr) noexcept
 {
     if constexpr (sizeof(void *) >= 8)
         return compat_modf::split_with_64_bit_words(value, iptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // The library's view of a binary64 value as its sign, exponent and fraction fields.
 #ifndef COMPAT_MODF_DOUBLE_BITS_H
 #define COMPAT_MODF_DOUBLE_BITS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Binary64 values as their 64-bit patterns, and the NaN encoding of this
    processor, for every test program, hosted or bare metal, C or C++. */
 #ifndef COMPAT_MODF_TESTS_BINARY64_PATTERNS_H

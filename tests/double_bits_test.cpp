@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // The field view reads sign, exponent and fraction from the value's 64-bit
 // pattern, whatever the order of its bytes in memory.
 #include "double_bits.h"
-#include "modf_split.h"
+#include "argument_in_memory.h"
+#include "argument_in_register.h"
+#include "modf_argument.h"
+#include "processor_abi.h"
+#include "split_with_32_bit_words.h"
 
 #include "modf_test_support.h"
 
@@ -67,9 +72,9 @@ TEST(double_bits, fields_do_not_depend_on_the_byte_order_in_memory)
 TEST(double_bits, an_argument_received_as_its_bytes_has_the_pattern_of_its_value)
 {
     for (const fields_case &c : fields_cases) {
-        compat_modf::double_argument_bytes argument;
+        compat_modf::argument_in_memory::parameter argument;
         std::memcpy(&argument, &c.pattern, sizeof argument);
-        EXPECT_EQ(hex(compat_modf::bits_of_argument(argument).pattern()), hex(c.pattern));
+        EXPECT_EQ(hex(compat_modf::bits_of_argument(compat_modf::argument_in_memory(argument)).pattern()), hex(c.pattern));
     }
 }
 
@@ -82,7 +87,7 @@ TEST(double_bits, an_argument_in_a_register_has_the_pattern_of_its_value)
         GTEST_SKIP() << "this ABI passes a double argument in memory, where the test above reads it";
     for (const fields_case &c : fields_cases) {
         const double argument = double_of(c.pattern);
-        EXPECT_EQ(hex(compat_modf::bits_of_argument(argument).pattern()), hex(c.pattern));
+        EXPECT_EQ(hex(compat_modf::bits_of_argument(compat_modf::argument_in_register(argument)).pattern()), hex(c.pattern));
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* The floating-point environment as every test program sees it, hosted or
    bare metal, C or C++: the rounding modes and whether each is taken, the
    status flags and what the processor or its emulator does with them, the

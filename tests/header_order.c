@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* The public header and the system's math header (SYSTEM_MATH_HEADER), in
    the order that COMPAT_MODF_HEADER_FIRST selects; compiled as C and as C++. */
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* The hand-worked cases of modf, as bit patterns, for every test program,
    hosted or bare metal, C or C++: the inputs on every boundary of the
    routine's cases and the parts each splits into, the same in every rounding

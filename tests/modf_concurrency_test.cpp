@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Any number of threads may call modf at once, and a signal handler may call
 // it in the middle of another call: modf keeps no state of its own. Each
 // thread splits its own arguments in its own rounding mode (and flush-to-zero

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Floating-point status flags: a call raises none, except invalid for a
 // signaling NaN, and leaves flags raised before it as they were; nor does it
 // change the caller's rounding mode, flush-to-zero mode or trap enables.

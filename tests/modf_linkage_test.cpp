@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // The tests must exercise this library's modf. The same name is also defined
 // by the host C library and by sanitizer run-times, which intercept it; a
 // call that reached either would test the wrong code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // modf writes the eight bytes of *iptr and nothing beside them: with *iptr
 // the last eight bytes before a page that cannot be touched, a write or read
 // past it ends the test with a fault, and a canary just before it stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // modf writes *iptr without reading it: what the storage held before the call
 // changes neither result.
 #include "modf_test_support.h"

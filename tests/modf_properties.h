@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* What defines the split of any argument, checked on its bit patterns: for
    the sweeps over many arguments, hosted or bare metal, C or C++. Nothing
    here recomputes modf: a finite argument's parts must carry its sign, the

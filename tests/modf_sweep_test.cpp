@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Large sweeps over bit patterns: every exponent field with fractions cut at
 // every bit, then seeded random patterns. Each result is checked against what
 // defines modf, not against a second copy of the algorithm, and must be the

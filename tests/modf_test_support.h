@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Shared helpers for the modf tests: bit patterns, an opaque call, rounding modes.
 #ifndef MODF_TEST_SUPPORT_H
 #define MODF_TEST_SUPPORT_H
@@ -8,7 +9,10 @@
 #include "floating_point_environment.h"
 #include "modf_cases.h"
 #include "modf_properties.h"
-#include "modf_split.h"
+#include "modf_argument.h"
+#include "processor_abi.h"
+#include "split_with_32_bit_words.h"
+#include "split_with_64_bit_words.h"
 #include "stack_filling.h"
 
 #include <array>
@@ -44,14 +48,14 @@ struct routine {
 };
 // Each formulation takes its argument as modf receives it (on i386 as its
 // bytes), so it is called the same way as modf.
-inline modf_function called_as_modf(double (*split)(compat_modf::modf_argument, double *))
+inline modf_function called_as_modf(double (*split)(compat_modf::modf_parameter, double *))
 {
     return reinterpret_cast<modf_function>(reinterpret_cast<void (*)()>(split));
 }
 inline const std::array<routine, 3> all_routines{{
     {"modf", &modf},
-    {"split_with_64_bit_words", called_as_modf(&compat_modf::split_with_64_bit_words<compat_modf::modf_argument>)},
-    {"split_with_32_bit_words", called_as_modf(&compat_modf::split_with_32_bit_words<compat_modf::modf_argument>)},
+    {"split_with_64_bit_words", called_as_modf(&compat_modf::split_with_64_bit_words)},
+    {"split_with_32_bit_words", called_as_modf(&compat_modf::split_with_32_bit_words)},
 }};
 
 // Every hand-worked case and the quiet NaNs, none of which raises a flag;

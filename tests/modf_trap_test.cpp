@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Floating-point traps: with the invalid-operation trap enabled, a signaling
 // NaN argument is stored through the pointer before the trap fires; with every
 // trap enabled, no other argument traps inside modf, and the traps stay enabled.

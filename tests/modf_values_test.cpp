@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 // Results for the inputs on every boundary of the routine's cases, worked out
 // by hand as bit patterns (modf_cases.h), in every rounding mode: no result
 // may depend on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Patterns left in the stack below a caller, where the frame of the next
    function it calls will lie: modf must not depend on what its stack held.
    For every test program, hosted or bare metal, C or C++. */

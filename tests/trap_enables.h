@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Enabling and disabling floating-point traps, for the trap tests and the
    build matrix's probe alike (C and C++). enable_traps returns nonzero if the
    traps could be enabled. */

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # 64-bit little-endian Arm; programs run under qemu-aarch64.
 set(COMPAT_MODF_TRIPLET aarch64-linux-gnu)
 set(COMPAT_MODF_PROCESSOR aarch64)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # Alpha; programs run under qemu-alpha.
 set(COMPAT_MODF_TRIPLET alpha-linux-gnu)
 set(COMPAT_MODF_PROCESSOR alpha)

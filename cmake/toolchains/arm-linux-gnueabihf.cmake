@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # 32-bit little-endian Arm with VFP, hard-float ABI; programs run under qemu-arm.
 set(COMPAT_MODF_TRIPLET arm-linux-gnueabihf)
 set(COMPAT_MODF_PROCESSOR arm)

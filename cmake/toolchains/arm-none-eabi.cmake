@@ -1,9 +1,16 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # Cortex-M7 with the double-precision FPv5-D16 FPU, hard-float ABI, no
 # operating system: Debian's arm-none-eabi GCC with picolibc. ctest runs a
 # program in QEMU's mps2-an500 board, whose memory map the link takes (code
 # at 0, data at 0x20000000); output and exit status reach the host through
 # semihosting.
 set(CMAKE_SYSTEM_PROCESSOR arm)
+
+include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
+compat_modf_require_tools(PACKAGES gcc-arm-none-eabi picolibc-arm-none-eabi libstdc++-arm-none-eabi-picolibc qemu-system-arm
+    PROGRAMS arm-none-eabi-gcc arm-none-eabi-g++
+    FILES /usr/lib/picolibc/arm-none-eabi/picolibc.specs
+    EMULATOR qemu-system-arm)
 
 set(CMAKE_C_COMPILER arm-none-eabi-gcc)
 set(CMAKE_CXX_COMPILER arm-none-eabi-g++)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # What the project's bare-metal toolchains have in common: no operating
 # system, so CMake's compiler checks build a static library rather than link
 # a program (which needs the machine's start-up code), and nothing is found

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # What every cross toolchain of the project has in common: Debian's cross
 # compiler g++-<triplet> (or Clang targeting the triplet), its C library and
 # binutils under /usr/<triplet>, and the qemu-user emulator that runs the
@@ -7,6 +8,23 @@
 # its -clang variant sets COMPAT_MODF_COMPILER to clang first.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${COMPAT_MODF_PROCESSOR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
+if(COMPAT_MODF_COMPILER STREQUAL "clang")
+    set(compilers clang clang++)
+    set(compiler_packages clang g++-${COMPAT_MODF_TRIPLET})
+else()
+    set(compilers ${COMPAT_MODF_TRIPLET}-gcc ${COMPAT_MODF_TRIPLET}-g++)
+    set(compiler_packages g++-${COMPAT_MODF_TRIPLET})
+endif()
+if(COMPAT_MODF_QEMU)
+    list(APPEND compiler_packages qemu-user)
+endif()
+# The triplet's linker, C library and C++ library come with its g++ package.
+compat_modf_require_tools(PACKAGES ${compiler_packages}
+    PROGRAMS ${compilers} ${COMPAT_MODF_TRIPLET}-ld
+    FILES /usr/${COMPAT_MODF_TRIPLET}/include/stdio.h /usr/lib/gcc-cross/${COMPAT_MODF_TRIPLET}
+    EMULATOR ${COMPAT_MODF_QEMU})
 
 if(COMPAT_MODF_COMPILER STREQUAL "clang")
     # Debian's Clang takes the C library, C++ library and start files of the

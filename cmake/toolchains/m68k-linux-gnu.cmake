@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # Motorola 68k with a 68881-style FPU: extended-precision registers, doubles passed in memory;
 # programs run under qemu-m68k.
 set(COMPAT_MODF_TRIPLET m68k-linux-gnu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # 32-bit little-endian MIPS, built with Clang; otherwise as mipsel-linux-gnu.cmake.
 set(COMPAT_MODF_COMPILER clang)
 include(${CMAKE_CURRENT_LIST_DIR}/mipsel-linux-gnu.cmake)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # 32-bit big-endian PowerPC with a classic FPU and no operating system, as in
 # firmware and RTOS images. Debian's powerpc-linux-gnu cross compiler builds
 # the library's code for the generic 32-bit PowerPC, as it does for Linux;
@@ -8,6 +9,11 @@
 # ib700 watchdog or with status 1 through the pvpanic device (see
 # tests/bare_metal/powerpc).
 set(CMAKE_SYSTEM_PROCESSOR powerpc)
+
+include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
+compat_modf_require_tools(PACKAGES g++-powerpc-linux-gnu qemu-system-ppc
+    PROGRAMS powerpc-linux-gnu-gcc powerpc-linux-gnu-g++
+    EMULATOR qemu-system-ppc)
 
 set(CMAKE_C_COMPILER powerpc-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER powerpc-linux-gnu-g++)

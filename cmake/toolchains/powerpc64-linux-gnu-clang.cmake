@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # 64-bit big-endian PowerPC, built with Clang; otherwise as powerpc64-linux-gnu.cmake.
 set(COMPAT_MODF_COMPILER clang)
 include(${CMAKE_CURRENT_LIST_DIR}/powerpc64-linux-gnu.cmake)

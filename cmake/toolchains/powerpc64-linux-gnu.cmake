@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # 64-bit big-endian PowerPC (ELFv1), the target's 64-bit sibling; programs run under qemu-ppc64.
 set(COMPAT_MODF_TRIPLET powerpc64-linux-gnu)
 set(COMPAT_MODF_PROCESSOR ppc64)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # 64-bit RISC-V, RV64GC with the lp64d ABI, no operating system: Debian's
 # riscv64-unknown-elf GCC with picolibc. Debian ships no C++ headers for that
 # compiler, so the library's C++ is compiled by the riscv64-linux-gnu cross
@@ -6,6 +7,12 @@
 # virt board (code at 0x80000000); output and exit status reach the host
 # through semihosting.
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
+
+include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
+compat_modf_require_tools(PACKAGES gcc-riscv64-unknown-elf picolibc-riscv64-unknown-elf g++-riscv64-linux-gnu qemu-system-misc
+    PROGRAMS riscv64-unknown-elf-gcc riscv64-linux-gnu-g++
+    FILES /usr/lib/picolibc/riscv64-unknown-elf/picolibc.specs
+    EMULATOR qemu-system-riscv64)
 
 set(CMAKE_C_COMPILER riscv64-unknown-elf-gcc)
 set(CMAKE_CXX_COMPILER riscv64-linux-gnu-g++)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Shows from a program's link map that its modf comes from this library's
 archive: the input section that defines the symbol modf must be a member of
 libcompat_modf.a. A C library linked after it defines modf too (picolibc

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # Builds the library alone in each way a user may build it, for each ISA and
 # each compiler that targets it, with the project's own toolchain files and nothing else;
 # checks the library's own compile options, each installed archive's symbols

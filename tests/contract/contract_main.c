@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Runs the groups of checks of modf's contract that the build names with
    CONTRACT_GROUP_<name> definitions, or all of them if it names none, and
    exits with 1 if any found something wrong, or with 77 (a skip to ctest)

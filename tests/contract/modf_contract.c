@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* The groups of checks of modf's contract; see modf_contract.h. */
 #include "modf_contract.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* A check of modf's contract in portable C, linked against the library's
    archive: for the bare-metal targets, where it is the suite, and for the
    build matrix, where it probes each way of building. Each group prints a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* The platform of the contract check on a system with a C library's stdio:
    Linux, where a floating-point trap is delivered as SIGFPE, and picolibc on
    bare metal, whose processors (Cortex-M, RISC-V) have no floating-point

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Checks a function's machine code, as objdump disassembles it, for the
 routine's promises: it calls nothing, has no cycle in its control flow, and
 performs no floating-point operation but subtractions and divisions, and at

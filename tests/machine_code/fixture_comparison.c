@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Compares floating-point values: the machine-code check must reject it. */
 double fixture(double value, double *iptr);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Sets rounding toward zero in the floating-point control register and leaves
    it so: the machine-code check must reject it. */
 double fixture(double value, double *iptr);

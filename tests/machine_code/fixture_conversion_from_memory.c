@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Converts a double in memory to an integer, an instruction that names no
    floating-point register (cvttsd2si (%rdi),%eax): the machine-code check
    must reject it. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Reads what *iptr held and skips the store where it is the same: the
    machine-code check must reject it, for nothing of *iptr is read before
    modf has stored it, and every path stores it. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Has a loop: the machine-code check must reject it. */
 #include <stdint.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Takes a minimum in the SSE unit (minsd): the machine-code check must reject it. */
 double fixture(double value, double *iptr);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Copies with rep movsb, a loop in one instruction: the machine-code check
    must reject it. */
 #include <stddef.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Takes an absolute value or copies a sign with a floating-point instruction
    of each processor's own (orpd, fabs, vabs.f64, fnabs, fsgnj.d, cpsdr,
    abs.d, fabsd, fabs,dbl, cpys): the machine-code check must reject it. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Changes the sign with a floating-point instruction (xorpd, fneg, vneg.f64,
    fneg.d, fnegd, lcdbr, fchs, neg.d, ...): the machine-code check must
    reject it. On some processors such an instruction is arithmetic. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Moves a value to a data register as a single, which rounds it, on m68k:
    the machine-code check must reject it. */
 double fixture(double value, double *iptr);

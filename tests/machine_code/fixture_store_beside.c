@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Writes the word after *iptr too: the machine-code check must reject it. */
 #include <stdint.h>
 

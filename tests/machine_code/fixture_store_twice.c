@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Stores a zero through iptr before the value: the machine-code check must
    reject it, for each byte of *iptr is stored once on every path. */
 #include <stdint.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Does a subtraction and a division on one path: the machine-code check must reject it. */
 double fixture(double value, double *iptr);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Multiplies a pair of doubles in the vector unit, where the processor has
    one: the machine-code check must reject it. */
 typedef double double_pair __attribute__((vector_size(16)));

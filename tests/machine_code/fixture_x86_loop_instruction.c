@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Counts down with x86's loop instruction: the machine-code check must reject it. */
 double fixture(double value, double *iptr);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Stores its argument through an x87 register on i386: the machine-code check must reject it. */
 double fixture(double value, double *iptr);
 

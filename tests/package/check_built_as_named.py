@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Checks that the library was built for the ISA and by the compiler that
 the build names: its toolchain file (cmake/toolchains/<triplet>[-clang].cmake),
 or on the host the host's processor and the compiler given. The ELF header

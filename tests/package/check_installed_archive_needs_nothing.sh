@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # The installed static library leaves no symbol undefined: modf needs nothing
 # of the C library, the compiler's support library or the C++ run-time. The
 # linker's own _GLOBAL_OFFSET_TABLE_ and .TOC., which position-independent

@@ -1,11 +1,14 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # Installs the built library under a prefix given only at install time, then
 # builds a program against it as a C-only CMake project (find_package) and
 # with a plain C compiler line (pkg-config), after moving the install. Each
 # program must call this library's modf, not the system's: it says where its
 # modf comes from, the program itself when the static library is installed,
-# the shared library otherwise.
-# Usage: check_installed_package.sh BUILD_DIR SOURCE_DIR C_COMPILER [TOOLCHAIN_FILE [EMULATOR...]]
+# the shared library otherwise. The man page is installed; a project that
+# embeds the sources builds this modf into its program and installs nothing
+# of the library's.
+# Usage: [COMPAT_MODF_CXX=c++] check_installed_package.sh BUILD_DIR SOURCE_DIR C_COMPILER [TOOLCHAIN_FILE [EMULATOR...]]
 # A cross build gives its toolchain file and the emulator that runs its programs,
 # and COMPAT_MODF_CC_FLAGS the target and options its toolchain gives programs.
 set -eu
@@ -21,6 +24,7 @@ if [ -n "$(find "$work/prefix" -name 'libcompat_modf.so*')" ]; then
 else
     origin='modf from: the program$'
 fi
+test -f "$work/prefix/share/man/man3/compat_modf.3" || { echo "the man page is not installed"; exit 1; }
 
 expect_this_modf() {  # program: its modf is this library's, and -3.75 splits into -0.75 and -3
     output=$("$@")  # the emulator, if any, comes in "$@" before the program
@@ -47,3 +51,15 @@ flags=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs compat_modf)
 "$cc" -o "$work/modf_origin_pc" "$consumer/modf_origin.c" $flags ${COMPAT_MODF_CC_FLAGS:-}
 LD_LIBRARY_PATH="$lib_dir" expect_this_modf "$@" "$work/modf_origin_pc"
 echo "pkg-config after moving the install: ok"
+
+cmake -S "$source_dir/tests/package/embedding" -B "$work/embedding" -DCOMPAT_MODF_SOURCE_DIR="$source_dir" \
+    -DCOMPAT_MODF_BUILD_TESTS=OFF ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} -DCMAKE_C_COMPILER="$cc" \
+    ${COMPAT_MODF_CXX:+-DCMAKE_CXX_COMPILER="$COMPAT_MODF_CXX"} >/dev/null
+cmake --build "$work/embedding" >/dev/null
+origin='modf from: the program$' expect_this_modf "$@" "$work/embedding/modf_origin"
+cmake --install "$work/embedding" --prefix "$work/embedded" >/dev/null
+installed=$(cd "$work/embedded" && find . -type f)
+if [ "$installed" != "./bin/modf_origin" ]; then
+    echo "the embedding project installed more than its program:"; echo "$installed"; exit 1
+fi
+echo "embedded with add_subdirectory, installing nothing of its own: ok"

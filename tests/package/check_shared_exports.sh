@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # The shared library has a SONAME and exports modf and nothing else.
 # Usage: check_shared_exports.sh LIBRARY
 set -eu

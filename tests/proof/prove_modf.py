@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Proves, for all 2^64 arguments and every rounding mode, that the machine
 code of modf in an archive meets its contract (see prover/contract.py), and
 cross-validates the prover's model of the instructions against the code run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Runs this library's modf on the arguments and rounding modes that stdin
    lists, "pattern mode" a line (mode: 0 to nearest, 1 toward zero, 2 upward,
    3 downward), and prints for each "returned stored flags canaries": the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception */
 /* The test programs on bare 32-bit PowerPC: vectors at 0, the program above
    them in RAM, and the reset stub at the reset vector in ROM. */
 ENTRY(reset)

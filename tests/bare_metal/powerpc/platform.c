@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* The platform of the contract check on bare 32-bit PowerPC in QEMU's 40p
    machine: the console is the 16550 UART at I/O port 0x3f8, the program
    ends QEMU through the ib700 watchdog (success) or the pvpanic device

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception */
 /* Start-up and interrupt vectors of the test programs on bare 32-bit
    PowerPC (QEMU's 40p machine, a PowerPC 604). The processor starts at the
    reset vector in ROM; the program then runs from RAM with its vectors at 0.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Alpha. Memory-format instructions name their register first, operate
 formats their result last."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """32-bit Arm, A32 and T32 (Thumb-2), with VFP: armhf and Cortex-M."""
 
 import re

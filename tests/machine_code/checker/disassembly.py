@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """A function's instructions as GNU objdump disassembles them, with the
 relocations on each and the local labels that branches name."""
 

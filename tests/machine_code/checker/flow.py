@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The analyses over a function's control flow: no call, no branch out, no
 cycle; no floating-point operation but subtractions and divisions, at most
 one on any path; no x87 or 68881 store of a value no operation produced; and

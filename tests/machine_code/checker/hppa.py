@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """PA-RISC 1.1 and 2.0. Every branch has a delay slot: an unconditional
 branch with ,n skips it, and a conditional one's nullified slot is counted as
 run. fr0 holds the status register: any access to it counts."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """IBM Z (s390x): BFP and the vector facility."""
 
 import re

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """68020 and later with a 68881-style FPU, in GNU objdump's MIT syntax. Its
 registers hold extended precision, so, as for x87, a value only loaded is
 never stored from one."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """MIPS I to release 6, 32- and 64-bit (o32 and n64), either byte order."""
 
 import re

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """32- and 64-bit PowerPC, big- and little-endian: the classic FPU and VSX."""
 
 import re

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """What each ISA's module tells the analyses: which instructions are
 floating-point operations, which are calls or branches out, where control
 goes next, and what each instruction reads and writes of memory and of the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """SPARC V8 and V9. Every branch, call and return has a delay slot."""
 
 import re

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """x86-64 and i386, in objdump's AT&T syntax: SSE and x87 arithmetic."""
 
 import re

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* Says which loaded object the program's modf comes from, then splits -3.75.
    The system's maths library defines modf too, so a program that splits right
    has not shown that it called this library's modf: its origin shows it. */

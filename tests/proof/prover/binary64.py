@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """IEEE 754 binary64 arithmetic on concrete bit patterns, exactly, in every
 rounding mode, with the status flags each operation raises: the concrete
 domain's floating point. Tininess is detected after rounding, as x86 and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """modf's contract, written once, as what each finished path must satisfy.
 
 The expected results follow the contract's four cases on the argument's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The model against the machine: the same instruction semantics, run in the
 concrete domain on given arguments and rounding modes, must give the bits,
 the stored bytes and the flags that the code gives when the processor (or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The two domains of values the instruction semantics are written against.
 
 SymbolicDomain: bit-vectors and Booleans are z3 terms; floating-point

@@ -1,4 +1,5 @@
-"""The bytes of a function as an archive or an object holds them."""
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+"""The bytes of a function as an archive, an object or a shared library holds them."""
 
 import io
 
@@ -48,6 +49,8 @@ def function_bytes(path, symbol):
                     continue
                 text = elf.get_section(s["st_shndx"])
                 start, size = s["st_value"], s["st_size"]
+                if elf["e_type"] != "ET_REL":  # a shared library's symbol holds an address
+                    start -= text["sh_addr"]
                 for relocations in elf.iter_sections():
                     if isinstance(relocations, RelocationSection) and relocations["sh_info"] == s["st_shndx"]:
                         inside = [r for r in relocations.iter_relocations() if start <= r["r_offset"] < start + size]

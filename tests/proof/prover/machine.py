@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The machine state that the semantics act on, and the execution of a
 function's instructions path by path.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """32-bit big-endian PowerPC under the System V ABI (Linux and bare metal
 alike): the semantics of the instructions that GCC and Clang emit for modf,
 and nothing else, decoded from the instruction words themselves (capstone

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The proof: symbolic execution of modf's bytes, every path, every
 obligation of the contract, for all 2^64 arguments and every rounding mode
 at once, with z3; each query also written as SMT-LIB for a second solver."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """x86-64 under the System V ABI: the semantics of the instructions that GCC
 and Clang emit for modf, and nothing else. The double argument arrives in
 xmm0, iptr in rdi, the return address at the stack pointer; the result goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 /* The C floating-point environment for the test programs on bare 32-bit
    PowerPC, which has no C library: rounding modes and status flags in the
    FPSCR, numbered as the PowerPC ABI's C libraries number them. */

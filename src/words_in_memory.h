@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+// The words of a double in memory, each read where it is used.
+#ifndef COMPAT_MODF_WORDS_IN_MEMORY_H
+#define COMPAT_MODF_WORDS_IN_MEMORY_H
+
+#include "double_bits.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace compat_modf {
+
+// Word by word in the machine's byte order: taken as one 64-bit value, the
+// words would be moved through a vector register where SSE2 is enabled.
+class words_in_memory {
+public:
+    explicit words_in_memory(const volatile std::uint32_t *words) noexcept : words_(words) {}
+    std::uint32_t upper_word() const noexcept { return words_[upper_first ? 0 : 1]; }
+    std::uint32_t lower_word() const noexcept { return words_[upper_first ? 1 : 0]; }
+
+private:
+    static constexpr bool upper_first = std::endian::native == std::endian::big;
+    const volatile std::uint32_t *words_;
+};
+
+// Both words at once, as double_bits (which has the same two operations).
+template <class Words>
+inline double_bits bits_of(const Words &words) noexcept
+{
+    return double_bits::from_words(words.upper_word(), words.lower_word());
+}
+
+}  // namespace compat_modf
+
+#endif
