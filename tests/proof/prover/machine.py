@@ -116,7 +116,9 @@ def execute(isa, state, fork_feasible, limit=10000):
             steps += 1
             if steps > limit:
                 raise Unsupported("more steps than the function can take without a cycle")
-            instruction = isa.instruction_at(s.pc)
+            if s.pc not in isa.instructions:
+                raise Unsupported(f"control reaches {s.pc:#x}, which is no instruction of the function")
+            instruction = isa.instructions[s.pc]
             outcomes = isa.step(s, instruction)
             if outcomes is None:  # went on, one way
                 continue

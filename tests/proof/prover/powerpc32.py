@@ -64,11 +64,6 @@ class PowerPC32:
         self.instructions = {a: Word(a, int.from_bytes(code[a:a + 4], "big"), texts.get(a, "(no mnemonic)"))
                              for a in range(0, len(code) - len(code) % 4, 4)}
 
-    def instruction_at(self, pc):
-        if pc not in self.instructions:
-            raise Unsupported(f"control reaches {pc:#x}, which is no instruction of the function")
-        return self.instructions[pc]
-
     def enter(self, state, argument, free):
         d = state.d
         for n in range(32):
@@ -92,10 +87,6 @@ class PowerPC32:
         return state.registers["r1"] == Address("sp", 0) and state.return_target == Address("return", 0)
 
     # helpers
-    def gpr(self, state, n, i):
-        value = state.registers[f"r{n}"]
-        return value
-
     def data(self, state, n, i):
         value = state.registers[f"r{n}"]
         if isinstance(value, Address):

@@ -79,11 +79,6 @@ class X86_64:
         if sum(i.size for i in self.instructions.values()) != len(code):
             raise Unsupported("the function's bytes do not all decode")
 
-    def instruction_at(self, pc):
-        if pc not in self.instructions:
-            raise Unsupported(f"control reaches {pc:#x}, which is no instruction of the function")
-        return self.instructions[pc]
-
     # the entry state: what the ABI gives the function
     def enter(self, state, argument, free):
         d = state.d
