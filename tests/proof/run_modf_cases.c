@@ -1,20 +1,72 @@
 // SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-/* Runs this library's modf on the arguments and rounding modes that stdin
-   lists, "pattern mode" a line (mode: 0 to nearest, 1 toward zero, 2 upward,
-   3 downward), and prints for each "returned stored flags canaries": the
-   bits returned and stored, the flags raised (invalid 1, divide-by-zero 2,
-   overflow 4, underflow 8, inexact 16) and 1 if the words beside *iptr are
-   untouched. *iptr holds 0x5a5a5a5a5a5a5a5a before each call. */
+/* Runs this library's modf on the cases that the prover's cross-validation
+   models (prover/cross_validation.py makes the same list): every cut of the
+   routine's cases in each rounding mode, then patterns of a splitmix64
+   generator, every other one given an exponent near the binary point, each
+   in a rounding mode the generator picks. For each it prints "pattern mode
+   returned stored flags canaries" in hex: the bits returned and stored, the
+   flags raised (invalid 1, divide-by-zero 2, overflow 4, underflow 8,
+   inexact 16) and 1 if the words beside *iptr are untouched; *iptr holds
+   0x5a5a5a5a5a5a5a5a before each call. The count and the seed are the
+   program's arguments, or where a program has none (bare metal) its
+   CROSS_VALIDATION_CASES and CROSS_VALIDATION_SEED. */
+#include "../contract/modf_contract.h"
+
 #include <compat_modf.h>
 
 #include <fenv.h>
-#include <inttypes.h>
-#include <stdio.h>
+#include <stdint.h>
 #include <string.h>
+#if !defined(CROSS_VALIDATION_CASES)
+#include <stdlib.h>
+#endif
 
 static const int modes[] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
 static const int flags[] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_UNDERFLOW, FE_INEXACT};
+static const unsigned exponents[] = {0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076,
+                                     2046, 2047};
+static const uint64_t fractions[] = {0, 1, UINT64_C(1) << 31, UINT64_C(1) << 32, UINT64_C(1) << 51,
+                                     (UINT64_C(1) << 52) - 1, UINT64_C(0x5555555555555), UINT64_C(0xaaaaaaaaaaaaa)};
+#define CUTS (2 * 16 * 8)
 
+static uint64_t state;
+static uint64_t splitmix64(void)
+{
+    uint64_t z = (state += UINT64_C(0x9e3779b97f4a7c15));
+    z = (z ^ (z >> 30)) * UINT64_C(0xbf58476d1ce4e5b9);
+    z = (z ^ (z >> 27)) * UINT64_C(0x94d049bb133111eb);
+    return z ^ (z >> 31);
+}
+
+static void case_number(unsigned long n, uint64_t *pattern, unsigned *mode)
+{
+    if (n < 4 * CUTS) {
+        const unsigned cut = (unsigned)(n / 4);
+        *pattern = (uint64_t)(cut / 128) << 63 | (uint64_t)exponents[cut / 8 % 16] << 52 | fractions[cut % 8];
+        *mode = (unsigned)(n % 4);
+        return;
+    }
+    *pattern = splitmix64();
+    if (n % 2) *pattern = (*pattern & UINT64_C(0x800fffffffffffff)) | (uint64_t)(1013 + splitmix64() % 63) << 52;
+    *mode = (unsigned)(splitmix64() % 4);
+}
+
+static char *hex(char *to, uint64_t value, int digits)
+{
+    while (digits--) *to++ = "0123456789abcdef"[(value >> (4 * digits)) & 0xf];
+    *to++ = ' ';
+    return to;
+}
+
+#if defined(__i386__) || defined(__m68k__)
+/* The argument in memory as its bytes (see modf_contract.c). */
+typedef double (*pattern_call)(uint64_t, double *);
+static double call(uint64_t pattern, double *iptr)
+{
+    pattern_call volatile opaque = (pattern_call)(void (*)(void))modf;
+    return opaque(pattern, iptr);
+}
+#else
 static double call(uint64_t pattern, double *iptr)
 {
     double (*volatile opaque)(double, double *) = modf;
@@ -22,15 +74,20 @@ static double call(uint64_t pattern, double *iptr)
     memcpy(&value, &pattern, sizeof value);
     return opaque(value, iptr);
 }
+#endif
 
-int main(void)
+static void run(unsigned long count, uint64_t seed)
 {
-    uint64_t pattern, slots[3], returned_bits;
-    unsigned mode;
-    while (scanf("%" SCNx64 " %u", &pattern, &mode) == 2 && mode < 4) {
+    static uint64_t slots[3];
+    unsigned long n;
+    state = seed;
+    for (n = 0; n < count; ++n) {
+        uint64_t pattern, returned_bits;
+        unsigned mode, bits = 0, k;
         double returned;
-        int raised, n;
-        unsigned bits = 0;
+        int raised;
+        char line[80], *end = line;
+        case_number(n, &pattern, &mode);
         slots[0] = slots[2] = UINT64_C(0xa5a5a5a5a5a5a5a5);
         slots[1] = UINT64_C(0x5a5a5a5a5a5a5a5a);
         fesetround(modes[mode]);
@@ -38,10 +95,35 @@ int main(void)
         returned = call(pattern, (double *)&slots[1]);
         raised = fetestexcept(FE_ALL_EXCEPT);
         fesetround(FE_TONEAREST);
-        for (n = 0; n < 5; ++n) bits |= (raised & flags[n]) ? 1u << n : 0;
+        for (k = 0; k < 5; ++k) bits |= (raised & flags[k]) ? 1u << k : 0;
         memcpy(&returned_bits, &returned, sizeof returned_bits);
-        printf("%016" PRIx64 " %016" PRIx64 " %x %d\n", returned_bits, slots[1], bits,
-               slots[0] == UINT64_C(0xa5a5a5a5a5a5a5a5) && slots[2] == UINT64_C(0xa5a5a5a5a5a5a5a5));
+        end = hex(end, pattern, 16);
+        end = hex(end, mode, 1);
+        end = hex(end, returned_bits, 16);
+        end = hex(end, slots[1], 16);
+        end = hex(end, bits, 2);
+        end = hex(end, slots[0] == UINT64_C(0xa5a5a5a5a5a5a5a5) && slots[2] == UINT64_C(0xa5a5a5a5a5a5a5a5), 1);
+        end[-1] = '\n';
+        *end = '\0';
+        contract_print(line);
     }
+    contract_print("cases: done\n");
+}
+
+#if defined(CROSS_VALIDATION_CASES)
+int main(void)
+{
+    run(CROSS_VALIDATION_CASES, CROSS_VALIDATION_SEED);
     return 0;
 }
+#else
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        contract_print("usage: modf_proof_runner COUNT SEED\n");
+        return 2;
+    }
+    run(strtoul(argv[1], NULL, 0), strtoull(argv[2], NULL, 0));
+    return 0;
+}
+#endif

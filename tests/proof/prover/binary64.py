@@ -18,10 +18,6 @@ def is_nan(p):
     return p & EXPONENT == EXPONENT and p & FRACTION != 0
 
 
-def is_signaling(p):
-    return is_nan(p) and not p & QUIET
-
-
 def is_infinite(p):
     return p & ~SIGN == EXPONENT
 
@@ -84,20 +80,14 @@ class Flags:
         return [n for n in ("invalid", "divide_by_zero", "overflow", "underflow", "inexact") if getattr(self, n)]
 
 
-def nan_result(a, b, default_nan):
-    """The first NaN operand quieted, or the default NaN."""
-    for p in (a, b):
-        if is_nan(p):
-            return p | QUIET
-    return default_nan
-
-
-def subtract(a, b, mode, default_nan):
+def subtract(a, b, mode, nan):
+    """a - b in mode: (pattern, Flags). nan gives the NaN result the processor
+    makes of the operands, and whether invalid is raised for a NaN operand."""
     if is_nan(a) or is_nan(b):
-        return nan_result(a, b, default_nan), Flags(invalid=is_signaling(a) or is_signaling(b))
+        return nan(a, b)
     if is_infinite(a) or is_infinite(b):
         if is_infinite(a) and is_infinite(b) and (a & SIGN) == (b & SIGN):
-            return default_nan, Flags(invalid=True)
+            return nan(a, b)[0], Flags(invalid=True)
         return (a if is_infinite(a) else b ^ SIGN), Flags()
     exact = value_of(a) - value_of(b)
     # an exact zero difference is +0, or -0 when rounding downward; -0 - +0 is -0
@@ -106,15 +96,15 @@ def subtract(a, b, mode, default_nan):
     return pattern, Flags(overflow=overflow, underflow=underflow, inexact=inexact)
 
 
-def divide(a, b, mode, default_nan):
+def divide(a, b, mode, nan):
     if is_nan(a) or is_nan(b):
-        return nan_result(a, b, default_nan), Flags(invalid=is_signaling(a) or is_signaling(b))
+        return nan(a, b)
     sign = (a ^ b) & SIGN
     if is_infinite(a):
-        return (default_nan, Flags(invalid=True)) if is_infinite(b) else (sign | EXPONENT, Flags())
+        return (nan(a, b)[0], Flags(invalid=True)) if is_infinite(b) else (sign | EXPONENT, Flags())
     if is_infinite(b):
         return sign, Flags()
     if is_zero(b):
-        return (default_nan, Flags(invalid=True)) if is_zero(a) else (sign | EXPONENT, Flags(divide_by_zero=True))
+        return (nan(a, b)[0], Flags(invalid=True)) if is_zero(a) else (sign | EXPONENT, Flags(divide_by_zero=True))
     pattern, inexact, overflow, underflow = round_to_pattern(value_of(a) / value_of(b), bool(sign), mode)
     return pattern, Flags(overflow=overflow, underflow=underflow, inexact=inexact)

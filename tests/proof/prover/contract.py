@@ -5,13 +5,45 @@ The expected results follow the contract's four cases on the argument's
 exponent field e: infinity or NaN (e = 2047), integral (e from 1075 to 2046),
 below one (e at most 1022), and both parts (1023 to 1074). Each obligation
 is either a fact about the path that the prover reads off it (which bytes
-were stored and loaded, how many floating-point operations ran) or a
-formula that must hold whenever the path is taken, in every rounding mode."""
+were stored and loaded, which floating-point operations ran and when) or a
+formula that must hold whenever the path is taken, in every rounding mode.
+
+There are two forms of the contract. Where the processor has binary64
+arithmetic, the fractional part of a value with both parts is one exact
+subtraction and that of an infinity or NaN the division +0 / value, with
+the NaN and the flags that the processor's division gives. Where it has
+none, the routine does no floating-point operation at all: a NaN comes back
+in its quiet form by the ISA's rule, payload kept, and no flag is raised.
+
+Every obligation has a name, by which a failure is reported and by which
+the prover's own tests ask for it (prove_modf.py --expect-failure)."""
+
+import z3
 
 from .domain import FLAGS
 from .machine import Address
 
-SIGN = 1 << 63
+OBLIGATIONS = {
+    "iptr-stored-once": "each byte of *iptr stored exactly once",
+    "iptr-not-read-first": "nothing of *iptr loaded before it is stored",
+    "no-other-memory": "no load or store of memory but *iptr and the stack",
+    "caller-frame": "no store at or above the entry stack pointer but where the ABI lets the callee store",
+    "stack-loads": "every load of the own frame reads bytes the path stored first",
+    "one-operation": "at most one floating-point operation",
+    "no-operation": "no floating-point operation, for the processor has no binary64 arithmetic",
+    "operation-after-store": "every floating-point operation comes after every byte of *iptr is stored",
+    "control-register": "no floating-point control or status register written",
+    "returns": "returns to the caller with its stack pointer",
+    "integral-part": "*iptr holds the integral part, bit for bit",
+    "fractional-part": "the fractional part returned, bit for bit",
+    "flags": "each flag raised exactly when the contract raises it",
+    "callee-saved": "every register the caller keeps preserved",
+    "subtraction-operands": "the subtraction is of the value less its truncation",
+    "normal-operands": "no subnormal operand of a floating-point operation",
+    "exact-subtraction": "the subtraction exact, the same in every rounding mode, its result normal",
+    "reached": "every instruction but alignment padding lies on some path",
+    "solvers": "z3 and cvc5 agree on every query",
+}
 
 
 def truncated(d, x):
@@ -20,10 +52,16 @@ def truncated(d, x):
     return d.shl(d.lshr(x, n), n)
 
 
-def expected(d, x, difference):
+def exact_difference(d, x):
+    """x less its truncation, as binary64 bits: exact, so in any rounding mode."""
+    f64 = z3.FPSort(11, 53)
+    return z3.fpToIEEEBV(z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64)))
+
+
+def expected(d, x, difference, isa, in_hardware):
     """The contract's parts of x: (integral bits, fractional bits), and the
-    flags it raises (each a condition). difference is the bits of the one
-    subtraction, x less its truncation, in the rounding mode of the call."""
+    flags it raises (each a condition). difference is the bits of x less its
+    truncation, where x has both parts."""
     e = d.extract(62, 52, x)
     sign = d.extract(63, 63, x)
     zero = d.concat(sign, d.bv(0, 63))
@@ -32,11 +70,13 @@ def expected(d, x, difference):
     below_one = d.ule(e, d.bv(1022, 11))
     with_sign = d.concat(sign, d.extract(62, 0, difference))
     nan = d.and_(special, d.not_(d.eq(d.extract(51, 0, x), d.bv(0, 52))))
-    quiet = x | d.bv(1 << 51, 64)
+    rule = isa.nan_rule
+    nan_returned = rule.result(d, d.bv(0, 64), x) if in_hardware else rule.quieted(d, x)
     stored = d.ite(d.or_(special, integral), x, d.ite(below_one, zero, truncated(d, x)))
-    returned = d.ite(nan, quiet, d.ite(d.or_(special, integral), zero, d.ite(below_one, x, with_sign)))
-    signaling = d.and_(nan, d.eq(d.extract(51, 51, x), d.bv(0, 1)))
-    return stored, returned, {f: (signaling if f == "invalid" else d.eq(d.bv(0, 1), d.bv(1, 1))) for f in FLAGS}
+    returned = d.ite(nan, nan_returned, d.ite(d.or_(special, integral), zero, d.ite(below_one, x, with_sign)))
+    never = d.eq(d.bv(0, 1), d.bv(1, 1))
+    invalid = d.and_(nan, rule.signaling(d, x)) if in_hardware else never
+    return stored, returned, {f: (invalid if f == "invalid" else never) for f in FLAGS}
 
 
 def stored_iptr(d, state, big_endian):
@@ -48,84 +88,112 @@ def stored_iptr(d, state, big_endian):
     return d.concat(*(data if big_endian else reversed(data)))
 
 
-def path_facts(state, isa):
-    """The obligations read off the path: a list of (name, failure or None)."""
-    facts = []
+def in_callee_area(isa, offset):
+    return any(start <= offset < start + size for start, size, _ in isa.callee_area)
+
+
+def path_facts(state, isa, in_hardware):
+    """The obligations read off the path: a list of (obligation, failure or None)."""
+    problems = {name: [] for name in ("iptr-not-read-first", "no-other-memory", "caller-frame", "stack-loads",
+                                      "operation-after-store")}
     stored = [0] * 8
-    problems = []
     written_frame = set()
+    operations = 0
     for event in state.events:
+        if event.kind == "fp":
+            operations += 1
+            if min(stored) == 0:
+                problems["operation-after-store"].append(
+                    f"the {event.operation} before byte {stored.index(0)} of *iptr is stored: {event.instruction}")
+            continue
         if event.kind not in ("load", "store"):
             continue
         a = event.address
         span = [a.plus(k) for k in range(event.size)]
         if a.base == "iptr":
             if any(not 0 <= b.offset < 8 for b in span):
-                problems.append(f"{event.kind} beside *iptr: {event.instruction}")
+                problems["no-other-memory"].append(f"{event.kind} beside *iptr: {event.instruction}")
             elif event.kind == "store":
                 for b in span:
                     stored[b.offset] += 1
             elif any(stored[b.offset] == 0 for b in span):
-                problems.append(f"load of what *iptr held before the call: {event.instruction}")
+                problems["iptr-not-read-first"].append(f"load of what *iptr held before the call: {event.instruction}")
         elif a.base == "sp":
             if event.kind == "store":
-                if any(b.offset >= 0 for b in span):
-                    problems.append(f"store to the caller's stack: {event.instruction}")
+                outside = [b.offset for b in span if b.offset >= 0 and not in_callee_area(isa, b.offset)]
+                if outside:
+                    problems["caller-frame"].append(f"store to the caller's frame at sp{outside[0]:+d}: "
+                                                    f"{event.instruction}")
                 written_frame.update(b.offset for b in span)
             elif any(b.offset < 0 and b.offset not in written_frame for b in span):
-                problems.append(f"load of a stack byte the path did not write first: {event.instruction}")
+                problems["stack-loads"].append(f"load of a stack byte the path did not store first: "
+                                               f"{event.instruction}")
         else:
-            problems.append(f"{event.kind} of memory that is neither *iptr nor the stack: {event.instruction}")
-    facts.append(("memory: each byte of *iptr stored once, nothing of it read first, no other store but "
-                  "the own frame, stack loads only of bytes written", "; ".join(problems) or
-                  (None if stored == [1] * 8 else f"bytes of *iptr stored {stored} times")))
-    operations = [e for e in state.events if e.kind == "fp"]
-    facts.append(("at most one floating-point operation",
-                  None if len(operations) <= 1 else f"{len(operations)} operations on the path"))
-    facts.append(("returns to the caller with its stack pointer",
-                  None if isa.frame_restored(state) else "the return address or the stack pointer differs"))
+            problems["no-other-memory"].append(f"{event.kind} of memory that is neither *iptr nor the stack: "
+                                               f"{event.instruction}")
+    facts = [(name, "; ".join(found) or None) for name, found in problems.items()]
+    facts.append(("iptr-stored-once", None if stored == [1] * 8 else f"bytes of *iptr stored {stored} times"))
+    if in_hardware:
+        facts.append(("one-operation", None if operations <= 1 else f"{operations} operations on the path"))
+    else:
+        facts.append(("no-operation", None if operations == 0 else f"{operations} operations on the path"))
+    controls = [str(e.instruction) for e in state.events if e.kind == "control"]
+    facts.append(("control-register", "; ".join(controls) or None))
     return facts
 
 
-def path_formulas(d, state, isa, x):
-    """The obligations to prove on the path: a list of (name, formula)."""
+def path_formulas(d, state, isa, x, in_hardware):
+    """The obligations to prove on the path: a list of (obligation, what, formula)."""
     formulas = []
     # The contract's one subtraction is x less its truncation. Where the path
     # subtracts, its operands are proved to be those two, so that its result
-    # is the contract's difference. Elsewhere the difference is zero where x
-    # has no fraction bit below the point (the sign is then s whatever it
-    # was) and otherwise left unconstrained, which no path may then return.
+    # is the contract's difference. Where there is no binary64 arithmetic the
+    # difference is the exact one. Elsewhere it is zero where x has no
+    # fraction bit below the point (the sign is then s whatever it was) and
+    # otherwise left unconstrained, which no path may then return.
     subtractions = [e for e in state.events if e.kind == "fp" and e.operation == "subtraction"]
     if subtractions:
         a, b = subtractions[0].operands
-        formulas.append(("the subtraction is of the value less its truncation",
+        formulas.append(("subtraction-operands", OBLIGATIONS["subtraction-operands"],
                          d.and_(d.eq(a, x), d.eq(b, truncated(d, x)))))
         difference = subtractions[0].result
+    elif not in_hardware:
+        difference = exact_difference(d, x)
     else:
         difference = d.ite(d.eq(truncated(d, x), x), d.bv(0, 64), d.fresh("unconstrained_difference", 64))
-    want_stored, want_returned, want_flags = expected(d, x, difference)
+    want_stored, want_returned, want_flags = expected(d, x, difference, isa, in_hardware)
     got_stored = stored_iptr(d, state, isa.big_endian)
     if got_stored is not None:
-        formulas.append(("*iptr holds the integral part, bit for bit", d.eq(got_stored, want_stored)))
-    formulas.append(("the fractional part returned, bit for bit",
+        formulas.append(("integral-part", OBLIGATIONS["integral-part"], d.eq(got_stored, want_stored)))
+    formulas.append(("fractional-part", OBLIGATIONS["fractional-part"],
                      d.eq(isa.returned_value(state), want_returned)))
-    raised = {f: d.or_(*[e.flags[f] for e in state.events if e.kind == "fp"]) if any(
-        e.kind == "fp" for e in state.events) else d.eq(d.bv(0, 1), d.bv(1, 1)) for f in FLAGS}
+    operations = [e for e in state.events if e.kind == "fp"]
+    never = d.eq(d.bv(0, 1), d.bv(1, 1))
     for f in FLAGS:
-        formulas.append((f"{f} raised exactly when the contract raises it", raised[f] == want_flags[f]))
+        raised = d.or_(*[e.flags[f] for e in operations]) if operations else never
+        formulas.append(("flags", f"{f} raised exactly when the contract raises it", raised == want_flags[f]))
     for r, value in state.callee_saved.items():
-        now = state.registers[r]
+        now = isa.callee_saved_now(state, r)
         if now is not value:
-            formulas.append((f"{r} preserved", now == value if not isinstance(value, tuple) else
+            formulas.append(("callee-saved", f"{r} preserved", now == value if not isinstance(value, tuple) else
                              d.and_(*[a == b for a, b in zip(now, value)])))
-    for e in state.events:
-        if e.kind != "fp":
-            continue
+    for e in operations:
         a, b = e.operands
-        formulas.append((f"no subnormal operand of the {e.operation}",
+        formulas.append(("normal-operands", f"no subnormal operand of the {e.operation}",
                          d.and_(d.not_(d.fp_is_subnormal(a)), d.not_(d.fp_is_subnormal(b)))))
         if e.operation == "subtraction":
-            formulas.append(("the subtraction exact, the same in every rounding mode, its result normal",
+            formulas.append(("exact-subtraction", OBLIGATIONS["exact-subtraction"],
                              d.and_(d.fp_same_in_every_mode(a, b), d.fp_is_normal(e.result))))
+    returns = isa.frame_restored(state)
+    if isinstance(returns, bool):
+        returns = z3.BoolVal(returns)
+    formulas.append(("returns", OBLIGATIONS["returns"], returns))
     return formulas
 
+
+def unreached(isa, paths):
+    """The instructions, padding aside, that no path runs."""
+    ran = set()
+    for path in paths:
+        ran.update(path.trace)
+    return [i for address, i in sorted(isa.instructions.items()) if address not in ran and not isa.is_padding(i)]

@@ -7,42 +7,49 @@ prints "returned stored flags canaries" lines; see run_modf_cases.c."""
 
 import multiprocessing
 import os
-import random
 import subprocess
 import sys
 
 from . import binary64
 from .domain import FLAGS, Bits, ConcreteDomain
+from .isa import isa_for
 from .machine import Address, State, execute
-from .proof import rules_for
-from .x86_64 import DEFAULT_NAN as X86_DEFAULT_NAN
-from .powerpc32 import DEFAULT_NAN as POWERPC_DEFAULT_NAN
 
 MODES = [binary64.NEAREST, binary64.TOWARD_ZERO, binary64.UPWARD, binary64.DOWNWARD]
 PRIOR_CONTENTS = 0x5A5A5A5A5A5A5A5A  # what *iptr holds before each call, in the runner too
 
 
-def inputs(count, seed=""):
-    """Arguments at every cut of the routine's cases, then random patterns
-    that the seed picks (half of them with both parts), each with a rounding
-    mode."""
-    structured = []
-    for sign in (0, 1):
-        for exponent in (0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076, 2046, 2047):
-            for fraction in (0, 1, 1 << 31, 1 << 32, (1 << 51), (1 << 52) - 1, 0x5555555555555, 0xAAAAAAAAAAAAA):
-                structured.append(sign << 63 | exponent << 52 | fraction)
-    generator = random.Random("modf " + seed)
+EXPONENTS = (0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076, 2046, 2047)
+FRACTIONS = (0, 1, 1 << 31, 1 << 32, 1 << 51, (1 << 52) - 1, 0x5555555555555, 0xAAAAAAAAAAAAA)
+MASK = (1 << 64) - 1
+
+
+def splitmix64(seed):
+    state = seed
+    while True:
+        state = (state + 0x9E3779B97F4A7C15) & MASK
+        z = state
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
+        yield z ^ (z >> 31)
+
+
+def inputs(count, seed):
+    """(pattern, mode) of each case, as run_modf_cases.c makes them: every
+    cut of the routine's cases in each mode, then the generator's patterns,
+    every other one with an exponent near the binary point."""
+    cuts = [sign << 63 | exponent << 52 | fraction
+            for sign in (0, 1) for exponent in EXPONENTS for fraction in FRACTIONS]
+    generator = splitmix64(seed)
     result = []
     for n in range(count):
-        if n < len(structured) * 4:
-            pattern = structured[n // 4]
-            mode = n % 4
-        else:
-            pattern = generator.getrandbits(64)
-            if n % 2:
-                pattern = (pattern & 0x800FFFFFFFFFFFFF) | (1013 + generator.randrange(63)) << 52
-            mode = generator.randrange(4)
-        result.append((pattern, mode))
+        if n < 4 * len(cuts):
+            result.append((cuts[n // 4], n % 4))
+            continue
+        pattern = next(generator)
+        if n % 2:
+            pattern = (pattern & 0x800FFFFFFFFFFFFF) | (1013 + next(generator) % 63) << 52
+        result.append((pattern, next(generator) % 4))
     return result
 
 
@@ -56,9 +63,9 @@ def free(name, width):
     return INITIAL[width]
 
 
-def model(isa, pattern, mode, default_nan):
+def model(isa, pattern, mode):
     """What the semantics say the code does: (returned, stored, flags)."""
-    d = ConcreteDomain(MODES[mode], default_nan)
+    d = ConcreteDomain(MODES[mode])
     state = State(d)
 
     def initial(address, instruction):
@@ -84,37 +91,40 @@ def model(isa, pattern, mode, default_nan):
     return isa.returned_value(final).v, stored, flags
 
 
-WORK = None  # what a worker process models: (machine, ELF class, code, default NaN)
+WORK = None  # the elf_object.FunctionObject a worker process models
 WORKER_ISA = None
 
 
 def model_of_case(case):
     global WORKER_ISA
-    machine, elf_class, code, default_nan = WORK
     if WORKER_ISA is None:
-        WORKER_ISA = rules_for(machine, elf_class, code)
-    return model(WORKER_ISA, case[0], case[1], default_nan)
+        WORKER_ISA = isa_for(WORK)
+    return model(WORKER_ISA, case[0], case[1])
 
 
-def cross_validate(machine, elf_class, code, count, runner, seed="", report=print):
-    isa = rules_for(machine, elf_class, code)
-    default_nan = X86_DEFAULT_NAN if isa.name == "x86-64" else POWERPC_DEFAULT_NAN
+def cross_validate(obj, count, runner, seed=0, built_in=False, report=print):
+    """The code run by runner, a command given the count and the seed as its
+    last arguments, or built with them where built_in (bare metal), against
+    the model on the same cases; returns the number of mismatches."""
+    isa = isa_for(obj)
     cases = inputs(count, seed)
-    text = "".join(f"{p:016x} {m}\n" for p, m in cases)
-    run = subprocess.run(runner, input=text, capture_output=True, text=True)
+    run = subprocess.run(runner if built_in else runner + [str(count), str(seed)], capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit(f"the runner failed: {run.stderr}")
-    lines = run.stdout.split()
-    if len(lines) != 4 * len(cases):
-        sys.exit(f"the runner printed {len(lines) // 4} results for {len(cases)} cases")
+    lines = [line.split() for line in run.stdout.replace("\r", "").splitlines() if len(line.split()) == 6]
+    if len(lines) != len(cases) or "cases: done" not in run.stdout:
+        sys.exit(f"the runner printed {len(lines)} results for {len(cases)} cases")
     global WORK
-    WORK = (machine, elf_class, code, default_nan)
+    WORK = obj
     workers = min(len(os.sched_getaffinity(0)), 8)
     with multiprocessing.Pool(workers) as pool:
         wanted = pool.map(model_of_case, cases, chunksize=max(1, len(cases) // (workers * 16)))
     mismatches = 0
-    for n, ((pattern, mode), want) in enumerate(zip(cases, wanted)):
-        returned, stored, flags, canaries = (int(v, 16) for v in lines[4 * n:4 * n + 4])
+    for (pattern, mode), want, line in zip(cases, wanted, lines):
+        ran_pattern, ran_mode, returned, stored, flags, canaries = (int(v, 16) for v in line)
+        if (ran_pattern, ran_mode) != (pattern, mode):
+            sys.exit(f"the runner ran {ran_pattern:#018x} in mode {ran_mode} where the model has {pattern:#018x} "
+                     f"in mode {mode}: the two lists of cases differ")
         if (returned, stored, flags) != want or canaries != 1:
             mismatches += 1
             if mismatches <= 10:

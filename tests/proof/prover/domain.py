@@ -46,9 +46,8 @@ class Bits:
 class ConcreteDomain:
     symbolic = False
 
-    def __init__(self, rounding_mode, default_nan):
+    def __init__(self, rounding_mode):
         self.mode = rounding_mode
-        self.default_nan = default_nan
 
     def bv(self, v, w):
         return Bits(v, w)
@@ -85,21 +84,31 @@ class ConcreteDomain:
     def decide(self, c):
         return c
 
-    # floating point: result bits and the flags it raises, each a Boolean
-    def fp_sub(self, a, b, default_nan):
-        r, f = binary64.subtract(a.v, b.v, self.mode, default_nan)
+    # floating point: result bits and the flags it raises, each a Boolean;
+    # rule is the processor's NaN rule (nan_rules.py)
+    def _nan(self, rule):
+        def nan(a, b):
+            result = rule.result(self, Bits(a, 64), Bits(b, 64)).v
+            return result, binary64.Flags(invalid=rule.signaling(self, Bits(a, 64)) or
+                                          rule.signaling(self, Bits(b, 64)))
+        return nan
+
+    def fp_sub(self, a, b, rule):
+        r, f = binary64.subtract(a.v, b.v, self.mode, self._nan(rule))
         return Bits(r, 64), {n: getattr(f, n) for n in FLAGS}
 
-    def fp_div(self, a, b, default_nan):
-        r, f = binary64.divide(a.v, b.v, self.mode, default_nan)
+    def fp_div(self, a, b, rule):
+        r, f = binary64.divide(a.v, b.v, self.mode, self._nan(rule))
         return Bits(r, 64), {n: getattr(f, n) for n in FLAGS}
 
     def fp_is_subnormal(self, p): return binary64.is_subnormal(p.v)
     def fp_is_normal(self, p): return 0 < (p.v >> 52) & 0x7FF < 0x7FF
 
     def fp_same_in_every_mode(self, a, b):
-        return len({binary64.subtract(a.v, b.v, m, 0)[0] for m in (binary64.NEAREST, binary64.UPWARD,
-                                                                  binary64.DOWNWARD, binary64.TOWARD_ZERO)}) == 1
+        def no_nan(a, b):
+            return None, binary64.Flags()
+        return len({binary64.subtract(a.v, b.v, m, no_nan)[0] for m in (binary64.NEAREST, binary64.UPWARD,
+                                                                       binary64.DOWNWARD, binary64.TOWARD_ZERO)}) == 1
 
 
 class SymbolicDomain:
@@ -151,25 +160,12 @@ class SymbolicDomain:
     def as_float(self, bits):
         return z3.fpBVToFP(bits, self.F64)
 
-    @staticmethod
-    def is_nan_bits(p):
-        return z3.And(z3.Extract(62, 52, p) == 0x7FF, z3.Extract(51, 0, p) != 0)
-
-    @staticmethod
-    def is_signaling_bits(p):
-        return z3.And(SymbolicDomain.is_nan_bits(p), z3.Extract(51, 51, p) == 0)
-
-    def nan_rule(self, a, b, default_nan):
-        quiet = z3.BitVecVal(1 << 51, 64)
-        return z3.If(self.is_nan_bits(a), a | quiet, z3.If(self.is_nan_bits(b), b | quiet,
-                                                         z3.BitVecVal(default_nan, 64)))
-
-    def result_bits(self, value, a, b, default_nan):
+    def result_bits(self, value, a, b, rule):
         bits = self.fresh("result", 64)
         self.side_conditions.append(z3.Or(z3.fpIsNaN(value), self.as_float(bits) == value))
-        return z3.If(z3.fpIsNaN(value), self.nan_rule(a, b, default_nan), bits)
+        return z3.If(z3.fpIsNaN(value), rule.result(self, a, b), bits)
 
-    def flags_of(self, operation, a, b, fa, fb):
+    def flags_of(self, operation, a, b, fa, fb, rule):
         """Each flag as the condition under which the operation raises it.
         Invalid and inexact exactly (inexact: rounding up and down differ);
         overflow and underflow over-approximated by an infinite result from
@@ -178,7 +174,7 @@ class SymbolicDomain:
         value = operation(self.mode, fa, fb)
         finite = z3.And(z3.Not(z3.fpIsInf(fa)), z3.Not(z3.fpIsInf(fb)), z3.Not(z3.fpIsNaN(fa)),
                         z3.Not(z3.fpIsNaN(fb)))
-        signaling = z3.Or(self.is_signaling_bits(a), self.is_signaling_bits(b))
+        signaling = z3.Or(rule.signaling(self, a), rule.signaling(self, b))
         if operation is z3.fpSub:
             invalid = z3.Or(signaling, z3.And(z3.fpIsInf(fa), z3.fpIsInf(fb),
                                               z3.fpIsNegative(fa) == z3.fpIsNegative(fb)))
@@ -196,13 +192,13 @@ class SymbolicDomain:
             "inexact": z3.And(z3.Not(z3.fpIsNaN(value)), z3.Not(up == down)),
         }
 
-    def fp_sub(self, a, b, default_nan):
-        value, flags = self.flags_of(z3.fpSub, a, b, self.as_float(a), self.as_float(b))
-        return self.result_bits(value, a, b, default_nan), flags
+    def fp_sub(self, a, b, rule):
+        value, flags = self.flags_of(z3.fpSub, a, b, self.as_float(a), self.as_float(b), rule)
+        return self.result_bits(value, a, b, rule), flags
 
-    def fp_div(self, a, b, default_nan):
-        value, flags = self.flags_of(z3.fpDiv, a, b, self.as_float(a), self.as_float(b))
-        return self.result_bits(value, a, b, default_nan), flags
+    def fp_div(self, a, b, rule):
+        value, flags = self.flags_of(z3.fpDiv, a, b, self.as_float(a), self.as_float(b), rule)
+        return self.result_bits(value, a, b, rule), flags
 
     @staticmethod
     def fp_is_subnormal(p):

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""The bytes of a function as an archive, an object or a shared library holds them."""
+"""The bytes of a function as an archive, an object or a shared library holds
+them, with what the ELF file says of the processor and ABI it is built for."""
 
 import io
 
@@ -7,9 +8,30 @@ from elftools.elf.elffile import ELFFile
 from elftools.elf.relocation import RelocationSection
 from elftools.elf.sections import SymbolTableSection
 
+# Sections whose contents tell the ABI and processor variant an object is
+# built for (Arm build attributes, RISC-V attributes, GNU attributes, MIPS ABI flags).
+ATTRIBUTE_SECTIONS = (".ARM.attributes", ".riscv.attributes", ".gnu.attributes", ".MIPS.abiflags")
+
 
 class NotFound(Exception):
     pass
+
+
+class FunctionObject:
+    """A function's machine code and its ELF file's facts.
+
+    machine: e_machine as pyelftools names it ("EM_X86_64"); elf_class: 32 or
+    64; big_endian; flags: e_flags; code: the function's bytes; entry: the
+    symbol's value, which on Arm has bit 0 set for Thumb code; mapping: the
+    Arm and AArch64 mapping symbols within the function, (offset, name) in
+    order of offset, which tell code from data; attributes: the contents of
+    the attribute sections present, by name; member: the archive member."""
+
+    def __init__(self, **fields):
+        self.__dict__.update(fields)
+
+    def with_code(self, code):
+        return FunctionObject(**{**self.__dict__, "code": code})
 
 
 def members(data):
@@ -32,9 +54,21 @@ def members(data):
         position += 60 + size + (size & 1)
 
 
-def function_bytes(path, symbol):
-    """(machine, class, code) of the defined function symbol; refuses a
-    function whose bytes the linker would still patch (relocations in it)."""
+def mapping_symbols(elf, section_index, start, size):
+    found = []
+    for section in elf.iter_sections():
+        if not isinstance(section, SymbolTableSection):
+            continue
+        for s in section.iter_symbols():
+            if s["st_shndx"] == section_index and s.name[:2] in ("$a", "$t", "$d", "$x") and \
+                    (s.name[2:3] in ("", ".")) and start <= s["st_value"] < start + size:
+                found.append((s["st_value"] - start, s.name[:2]))
+    return sorted(found)
+
+
+def function_object(path, symbol):
+    """The defined function symbol's FunctionObject; refuses a function whose
+    bytes the linker would still patch (relocations in it)."""
     with open(path, "rb") as f:
         data = f.read()
     for member, body in members(data):
@@ -48,7 +82,9 @@ def function_bytes(path, symbol):
                 if s.name != symbol or s["st_info"]["type"] != "STT_FUNC" or s["st_shndx"] == "SHN_UNDEF":
                     continue
                 text = elf.get_section(s["st_shndx"])
-                start, size = s["st_value"], s["st_size"]
+                value, size = s["st_value"], s["st_size"]
+                start = value & ~1 if elf["e_machine"] == "EM_ARM" else value
+                address = start
                 if elf["e_type"] != "ET_REL":  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
                 for relocations in elf.iter_sections():
@@ -57,5 +93,12 @@ def function_bytes(path, symbol):
                         if inside:
                             raise NotFound(f"{symbol} in {member} has {len(inside)} relocations: "
                                            "its bytes are not final")
-                return elf["e_machine"], elf.elfclass, text.data()[start:start + size]
+                attributes = {name: elf.get_section_by_name(name).data()
+                              for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
+                return FunctionObject(
+                    machine=elf["e_machine"], elf_class=elf.elfclass, big_endian=not elf.little_endian,
+                    flags=elf["e_flags"], code=text.data()[start:start + size], entry=value,
+                    mapping=[(offset, name) for offset, name in
+                             mapping_symbols(elf, s["st_shndx"], address, size)],
+                    attributes=attributes, member=member)
     raise NotFound(f"no function {symbol} in {path}")

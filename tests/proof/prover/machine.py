@@ -58,6 +58,7 @@ class State:
         self.return_target = None  # where the path returned to
         self.callee_saved = {}  # the registers the caller keeps, as they were at entry
         self.initial = None  # initial(Address, instruction): a byte the routine did not write
+        self.trace = []  # the addresses of the instructions the path ran, in order
 
     def copy(self):
         s = State(self.d)
@@ -66,6 +67,7 @@ class State:
         s.events, s.path, s.flags = list(self.events), list(self.path), dict(self.flags)
         s.pc, s.returned, s.return_target = self.pc, self.returned, self.return_target
         s.callee_saved, s.initial = self.callee_saved, self.initial
+        s.trace = list(self.trace)
         return s
 
     # memory, byte by byte, in the ISA's byte order
@@ -108,7 +110,9 @@ class State:
 def execute(isa, state, fork_feasible, limit=10000):
     """Runs the function from state, splitting at every branch whose
     condition the domain cannot decide. fork_feasible(state, condition)
-    tells whether the path can take condition. Returns the finished states."""
+    tells whether the path can take condition. Returns the finished states.
+    An ISA whose step runs a second instruction (a delay slot) appends its
+    address to the state's trace itself."""
     finished, pending, steps = [], [state], 0
     while pending:
         s = pending.pop()
@@ -119,6 +123,7 @@ def execute(isa, state, fork_feasible, limit=10000):
             if s.pc not in isa.instructions:
                 raise Unsupported(f"control reaches {s.pc:#x}, which is no instruction of the function")
             instruction = isa.instructions[s.pc]
+            s.trace.append(s.pc)
             outcomes = isa.step(s, instruction)
             if outcomes is None:  # went on, one way
                 continue

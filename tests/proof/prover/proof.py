@@ -12,19 +12,8 @@ import z3
 
 from . import contract
 from .domain import SymbolicDomain
-from .machine import Address, State, Unsupported, execute
-from .powerpc32 import PowerPC32
-from .x86_64 import X86_64
-
-EM_X86_64, EM_PPC = "EM_X86_64", "EM_PPC"
-
-
-def rules_for(machine, elf_class, code):
-    if machine == EM_X86_64 and elf_class == 64:
-        return X86_64(code)
-    if machine == EM_PPC and elf_class == 32:
-        return PowerPC32(code)
-    raise Unsupported(f"no instruction semantics for {machine}, ELF{elf_class}")
+from .isa import isa_for
+from .machine import State, Unsupported, execute
 
 
 def symbolic_entry(isa):
@@ -95,9 +84,22 @@ def describe_counterexample(model, x, d):
     return f"x = {value:#018x}, rounding {mode}"
 
 
-def prove(machine, elf_class, code, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
-    """Proves every obligation on every path; returns the failures."""
-    isa = rules_for(machine, elf_class, code)
+class Failure:
+    """An obligation that does not hold: its name (contract.OBLIGATIONS) and why."""
+
+    def __init__(self, obligation, text):
+        self.obligation, self.text = obligation, text
+
+    def __str__(self):
+        return f"[{self.obligation}] {self.text}"
+
+
+def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
+    """Proves every obligation on every path of obj's code (an
+    elf_object.FunctionObject); returns the failures and the number of
+    feasible paths."""
+    isa = isa_for(obj)
+    in_hardware = isa.binary64_in_hardware(obj)
     d, x, entry = symbolic_entry(isa)
     solvers = Solvers(timeout_ms, smt2_dir, cvc5)
 
@@ -107,28 +109,36 @@ def prove(machine, elf_class, code, timeout_ms=120000, smt2_dir=None, cvc5=None,
 
     paths = execute(isa, entry, fork_feasible)
     failures = []
-    report(f"{isa.name}: {len(code)} bytes, {len(isa.instructions)} instructions, {len(paths)} feasible paths")
+    report(f"{isa.name}: {len(obj.code)} bytes, {len(isa.instructions)} instructions, {len(paths)} feasible paths; "
+           f"the contract for a processor {'with' if in_hardware else 'without'} binary64 arithmetic")
     for number, path in enumerate(paths, 1):
         operations = [e.operation for e in path.events if e.kind == "fp"]
         stores = sorted({(e.address.base, e.address.offset, e.size) for e in path.events if e.kind == "store"})
-        report(f"path {number}: {len(path.path)} branch conditions; floating point: "
-               f"{', '.join(operations) or 'none'}; stores: "
+        report(f"path {number}: {len(path.path)} branch conditions, {len(path.trace)} instructions; "
+               f"floating point: {', '.join(operations) or 'none'}; stores: "
                + ", ".join(f"{base}{offset:+d}/{size}" for base, offset, size in stores))
-        for name, failure in contract.path_facts(path, isa):
-            report(f"  {'FAILS' if failure else 'holds'}: {name}" + (f": {failure}" if failure else ""))
+        for name, failure in contract.path_facts(path, isa, in_hardware):
+            what = contract.OBLIGATIONS[name]
+            report(f"  {'FAILS' if failure else 'holds'} [{name}]: {what}" + (f": {failure}" if failure else ""))
             if failure:
-                failures.append(f"path {number}: {name}: {failure}")
-        for name, formula in contract.path_formulas(d, path, isa, x):
+                failures.append(Failure(name, f"path {number}: {what}: {failure}"))
+        for name, what, formula in contract.path_formulas(d, path, isa, x, in_hardware):
             started = time.monotonic()
-            verdict, model = solvers.check(d.side_conditions + path.path + [z3.Not(formula)], name)
+            verdict, model = solvers.check(d.side_conditions + path.path + [z3.Not(formula)], what)
             if verdict == z3.unsat:
-                report(f"  proved: {name} ({time.monotonic() - started:.1f} s)")
+                report(f"  proved [{name}]: {what} ({time.monotonic() - started:.1f} s)")
                 continue
             why = describe_counterexample(model, x, d) if model is not None else f"the solver says {verdict}"
-            report(f"  FAILS: {name}: {why}")
-            failures.append(f"path {number}: {name}: {why}")
+            report(f"  FAILS [{name}]: {what}: {why}")
+            failures.append(Failure(name, f"path {number}: {what}: {why}"))
+    missed = contract.unreached(isa, paths)
+    what = contract.OBLIGATIONS["reached"]
+    report(f"{'FAILS' if missed else 'holds'} [reached]: {what}"
+           + (f": no path runs {', '.join(str(i) for i in missed[:5])}" if missed else ""))
+    if missed:
+        failures.append(Failure("reached", f"{what}: {len(missed)} instructions on no path, first {missed[0]}"))
     disagreements = solvers.disagreements()
     report(f"{len(solvers.queries)} queries" + (f", each also given to cvc5: {len(disagreements)} disagree"
                                                 if cvc5 else ""))
-    failures += [f"solvers disagree: {d}" for d in disagreements]
-    return failures
+    failures += [Failure("solvers", f"solvers disagree: {d}") for d in disagreements]
+    return failures, len(paths)

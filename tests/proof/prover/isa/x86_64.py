@@ -9,7 +9,9 @@ NaN operand quieted."""
 import capstone
 from capstone import x86
 
-from .machine import Address, Event, Unsupported
+from ..machine import Address, Event, Unsupported
+from ..nan_rules import FirstNanQuieted
+from . import Isa
 
 DEFAULT_NAN = 0xFFF8000000000000
 GPRS = ["rax", "rbx", "rcx", "rdx", "rsi", "rdi", "rbp", "rsp"] + [f"r{n}" for n in range(8, 16)]
@@ -66,18 +68,31 @@ class Instruction:
         return f"{self.address:#x}: {self.text}"
 
 
-class X86_64:
+class X86_64(Isa):
     name = "x86-64"
     big_endian = False
-    pointer_size = 8
-    return_register = "xmm0"
+    nan_rule = FirstNanQuieted(DEFAULT_NAN)
 
-    def __init__(self, code):
+    @classmethod
+    def accepts(cls, obj):
+        return obj.machine == "EM_X86_64" and obj.elf_class == 64
+
+    def __init__(self, obj):
         md = capstone.Cs(capstone.CS_ARCH_X86, capstone.CS_MODE_64)
         md.detail = True
-        self.instructions = {i.address: Instruction(i) for i in md.disasm(code, 0)}
-        if sum(i.size for i in self.instructions.values()) != len(code):
+        self.instructions = {i.address: Instruction(i) for i in md.disasm(obj.code, 0)}
+        if sum(i.size for i in self.instructions.values()) != len(obj.code):
             raise Unsupported("the function's bytes do not all decode")
+
+    def is_padding(self, i):
+        return i.mnemonic.startswith("nop") or i.mnemonic == "int3"
+
+    def mutant(self, code):
+        """-1023 in a 32-bit displacement or immediate (lea -0x3ff(...)) made -1022."""
+        at = code.find(bytes.fromhex("01fcffff"))
+        if at < 0:
+            raise Unsupported("no exponent bias of -1023 in the code to change")
+        return f"{at:#x}: 01fcffff made 02fcffff", code[:at] + bytes.fromhex("02fcffff") + code[at + 4:]
 
     # the entry state: what the ABI gives the function
     def enter(self, state, argument, free):
@@ -187,6 +202,9 @@ class X86_64:
         width = ops[0].size * 8 if ops else 0
         if m in ("nop", "endbr64") or m.startswith("nop"):
             return None
+        if m in ("ldmxcsr", "fldcw", "fldenv", "frstor", "fxrstor", "xrstor", "fninit", "fnclex"):
+            state.events.append(Event("control", i))
+            return None
         if m == "ret":
             target = state.load(state.registers["rsp"], 8, False, i, self.initial_byte(state, i))
             state.registers["rsp"] = state.registers["rsp"].plus(8)
@@ -284,7 +302,7 @@ class X86_64:
             b = d.extract(63, 0, self.get(state, i, ops[1])) if ops[1].type == x86.X86_OP_REG else \
                 self.get(state, i, ops[1], 8)
             operation = d.fp_sub if m == "subsd" else d.fp_div
-            result, flags = operation(a, b, DEFAULT_NAN)
+            result, flags = operation(a, b, self.nan_rule)
             state.events.append(Event("fp", i, operation="subtraction" if m == "subsd" else "division",
                                       operands=(a, b), result=result, flags=flags))
             self.write(state, ops[0].reg, d.concat(d.extract(127, 64, destination), result))

@@ -10,7 +10,9 @@ quieted."""
 
 import capstone
 
-from .machine import Address, Event, Unsupported
+from ..machine import Address, Event, Unsupported
+from ..nan_rules import FirstNanQuieted
+from . import Isa
 
 DEFAULT_NAN = 0x7FF8000000000000
 CALLEE_SAVED = [f"r{n}" for n in range(13, 32)] + [f"f{n}" for n in range(14, 32)] + ["cr2", "cr3", "cr4"]
@@ -52,17 +54,37 @@ class Word:
         return f"{self.address:#x}: {self.text}"
 
 
-class PowerPC32:
+class PowerPC32(Isa):
     name = "32-bit PowerPC"
     big_endian = True
-    pointer_size = 4
-    return_register = "f1"
+    nan_rule = FirstNanQuieted(DEFAULT_NAN)
+    # The System V ABI gives a function the word above its caller's back
+    # chain to save its link register in.
+    callee_area = ((4, 4, "the link register save word"),)
+    float_callee_saved = tuple(f"f{n}" for n in range(14, 32))
 
-    def __init__(self, code):
+    @classmethod
+    def accepts(cls, obj):
+        return obj.machine == "EM_PPC" and obj.elf_class == 32 and obj.big_endian
+
+    def __init__(self, obj):
+        code = obj.code
         md = capstone.Cs(capstone.CS_ARCH_PPC, capstone.CS_MODE_32 | capstone.CS_MODE_BIG_ENDIAN)
         texts = {i.address: f"{i.mnemonic} {i.op_str}" for i in md.disasm(code, 0)}
         self.instructions = {a: Word(a, int.from_bytes(code[a:a + 4], "big"), texts.get(a, "(no mnemonic)"))
                              for a in range(0, len(code) - len(code) % 4, 4)}
+
+    def is_padding(self, i):
+        return i.word == 0x60000000  # nop (ori 0,0,0)
+
+    def mutant(self, code):
+        """The first addi with -1023 (0xfc01) made -1022."""
+        for at in range(0, len(code) - 3, 4):
+            word = int.from_bytes(code[at:at + 4], "big")
+            if word >> 26 == 14 and word & 0xFFFF == 0xFC01:
+                patched = (word & ~0xFFFF | 0xFC02).to_bytes(4, "big")
+                return f"{at:#x}: addi -1023 made -1022", code[:at] + patched + code[at + 4:]
+        raise Unsupported("no addi of -1023 in the code to change")
 
     def enter(self, state, argument, free):
         d = state.d
@@ -158,7 +180,15 @@ class PowerPC32:
             if i.rc:
                 self.record(state, result)
             return None
-        if op == 24 and i.word == 0x60000000:  # nop
+        if op == 25:  # oris
+            state.registers[f"r{i.ra}"] = self.data(state, i.rt, i) | d.bv(i.ui << 16, 32)
+            return None
+        if op == 24:  # ori, nop among them (ori 0,0,0; GCC's POWER tuning also pads with ori 2,2,0)
+            source = state.registers[f"r{i.rt}"]
+            if isinstance(source, Address) and i.ui == 0:
+                state.registers[f"r{i.ra}"] = source
+            else:
+                state.registers[f"r{i.ra}"] = self.data(state, i.rt, i) | d.bv(i.ui, 32)
             return None
         if op == 31:
             return self.x_form(state, i)
@@ -196,6 +226,13 @@ class PowerPC32:
     def x_form(self, state, i):
         d = state.d
         xo = i.xo
+        if xo in (0, 32):  # cmpw, cmplw
+            if (i.word >> 21) & 1:
+                raise Unsupported(f"a 64-bit compare: {i}")
+            a, b = self.data(state, i.ra, i), self.data(state, i.rb, i)
+            less, greater = (d.ult(a, b), d.ult(b, a)) if xo == 32 else (d.slt(a, b), d.slt(b, a))
+            state.registers[f"cr{i.rt >> 2}"] = (less, greater, d.eq(a, b), d.eq(d.bv(0, 1), d.bv(1, 1)))
+            return None
         if xo == 444 and i.rt == i.rb and not i.rc:  # mr rA,rS
             state.registers[f"r{i.ra}"] = state.registers[f"r{i.rt}"]
             return None
@@ -219,12 +256,15 @@ class PowerPC32:
         if a_form in (20, 18) and i.mb == 0:  # fsub, fdiv (frC field zero)
             a, b = state.registers[f"f{i.ra}"], state.registers[f"f{i.rb}"]
             operation = d.fp_sub if a_form == 20 else d.fp_div
-            result, flags = operation(a, b, DEFAULT_NAN)
+            result, flags = operation(a, b, self.nan_rule)
             state.events.append(Event("fp", i, operation="subtraction" if a_form == 20 else "division",
                                       operands=(a, b), result=result, flags=flags))
             state.registers[f"f{i.rt}"] = result
             if i.rc:
                 raise Unsupported(f"a record form that copies the FPSCR to cr1: {i}")
+            return None
+        if i.xo in (38, 70, 134, 711):  # mtfsb1, mtfsb0, mtfsfi, mtfsf
+            state.events.append(Event("control", i))
             return None
         if i.xo == 72 and not i.rc:  # fmr
             state.registers[f"f{i.rt}"] = state.registers[f"f{i.rb}"]

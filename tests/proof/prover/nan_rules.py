@@ -1,0 +1,54 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+"""What a processor makes of NaNs: which NaN encodes signaling, the NaN an
+operation returns, and the quiet form of a NaN. Written against the
+domain's operations (see domain.py), so that the symbolic proof and the
+concrete model share each rule."""
+
+QUIET_BIT = 1 << 51
+
+
+def is_nan(d, p):
+    return d.and_(d.eq(d.extract(62, 52, p), d.bv(0x7FF, 11)), d.not_(d.eq(d.extract(51, 0, p), d.bv(0, 52))))
+
+
+class Ieee754_2008:
+    """The IEEE 754-2008 encoding: a NaN with the top fraction bit clear
+    signals. The result of an operation on NaNs is the rule's."""
+
+    def __init__(self, default_nan):
+        self.default_nan = default_nan
+
+    def signaling(self, d, p):
+        return d.and_(is_nan(d, p), d.eq(d.extract(51, 51, p), d.bv(0, 1)))
+
+    def quieted(self, d, p):
+        """A NaN made quiet with its payload kept."""
+        return p | d.bv(QUIET_BIT, 64)
+
+    def result(self, d, a, b):
+        raise NotImplementedError
+
+
+class FirstNanQuieted(Ieee754_2008):
+    """The first NaN operand quieted, else the default NaN (x86's SSE, PowerPC)."""
+
+    def result(self, d, a, b):
+        return d.ite(is_nan(d, a), self.quieted(d, a), d.ite(is_nan(d, b), self.quieted(d, b),
+                                                             d.bv(self.default_nan, 64)))
+
+
+class SignalingFirstQuieted(Ieee754_2008):
+    """The first signaling NaN operand quieted, else the first quiet NaN, else
+    the default NaN (Arm with default-NaN mode off)."""
+
+    def result(self, d, a, b):
+        return d.ite(self.signaling(d, a), self.quieted(d, a),
+                     d.ite(self.signaling(d, b), self.quieted(d, b),
+                           d.ite(is_nan(d, a), a, d.ite(is_nan(d, b), b, d.bv(self.default_nan, 64)))))
+
+
+class DefaultNan(Ieee754_2008):
+    """Always the default NaN, whatever the operands (RISC-V's canonical NaN)."""
+
+    def result(self, d, a, b):
+        return d.bv(self.default_nan, 64)

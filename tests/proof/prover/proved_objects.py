@@ -1,0 +1,40 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+"""A record of the objects proved, so that each distinct object is proved
+once however many builds make it: a proof's report kept under a key made of
+the object's code and ELF facts and of the prover's own source, so that a
+change to either proves it anew."""
+
+import hashlib
+import os
+
+PROVER = os.path.dirname(os.path.abspath(__file__))
+
+
+def key(obj):
+    h = hashlib.sha256()
+    for directory, _, files in sorted(os.walk(PROVER)):
+        for name in sorted(files):
+            if name.endswith(".py"):
+                with open(os.path.join(directory, name), "rb") as f:
+                    h.update(name.encode() + b"\0" + f.read() + b"\0")
+    h.update(repr((obj.machine, obj.elf_class, obj.big_endian, obj.flags, obj.entry & 1,
+                   sorted(obj.attributes.items()))).encode())
+    h.update(obj.code)
+    return h.hexdigest()
+
+
+def recorded(directory, obj):
+    """The report of an earlier proof of obj's code, or None."""
+    path = os.path.join(directory, key(obj) + ".proof")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return f.read()
+
+
+def record(directory, obj, report):
+    os.makedirs(directory, exist_ok=True)
+    path = os.path.join(directory, key(obj) + ".proof")
+    with open(path + ".new", "w") as f:
+        f.write(report)
+    os.replace(path + ".new", path)
