@@ -7,10 +7,11 @@ binutils' objdump -d does, and check_decoder.py holds it to objdump's text.
 
 The double argument arrives in f0, iptr in r2, the return address in r14;
 the result goes back in f0. The stack pointer is r15. A callee preserves
-r6 to r13 and r15, and f8 to f15: these are the leftmost halves of vector
-registers 8 to 15, whose other halves the ABI leaves to the callee, and the
-vector registers are not modelled (an instruction that names one is
-unknown). The caller provides a 160-byte register save area at the entry
+r6 to r13 and r15 (the stack pointer, which the return's obligation
+checks), and f8 to f15: these are the leftmost halves of vector registers 8
+to 15, whose other halves the ABI leaves to the callee, and the vector
+registers are not modelled (an instruction that names one is unknown), nor
+are the access registers that hold the thread pointer. The caller provides a 160-byte register save area at the entry
 stack pointer: its first word is the caller's back chain and the second is
 reserved; the callee may store r2 to r15 in the words from 16 on and f0, f2,
 f4, f6 in the words from 128 on, and nothing else of the caller's frame.
