@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""The prover's own decoder of an ISA against binutils' objdump -d: for
-modf and every fixture_* function in each file, each instruction must have
-the address, the bytes and the text that objdump gives it (a branch's
-target as an address within the function). For the ISAs whose instructions
-the prover decodes itself, because capstone 4 does not know them all.
-Exits 1 on the first function that differs, or if a file has none."""
+"""The prover's own decoder of an ISA against binutils' objdump -d, for the
+ISAs whose instruction words the prover decodes itself because capstone 4
+does not know them all: for modf and every fixture_* function in each file,
+the prover's instructions must lie where objdump's do, with their bytes and,
+mnemonic and operands alike, objdump's text (objdump's comments and symbol
+names aside, a branch target as an offset within the function). Exits 1 at
+any difference, or if a file has no such function.
+
+  check_decoder.py --objdump OBJDUMP FILE..."""
 
 import argparse
 import io
@@ -20,13 +23,13 @@ from prover.elf_object import function_object, members
 from prover.isa import isa_for
 
 LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(.*)$")
-TARGET = re.compile(r"([0-9a-f]+) <[^>]*>$")
+TARGET = re.compile(r"\b([0-9a-f]+) <[^>]*>")
 
 
 def functions(path):
-    names = set()
     with open(path, "rb") as f:
         data = f.read()
+    names = set()
     for _, body in members(data):
         if not body.startswith(b"\x7fELF"):
             continue
@@ -38,10 +41,17 @@ def functions(path):
     return sorted(names)
 
 
+def normalized(text):
+    """Mnemonic and operands, without comments or spacing."""
+    text = re.split(r"[!#;]", text, maxsplit=1)[0].strip() if not text.startswith("#") else text
+    mnemonic, _, operands = text.partition(" ")
+    return mnemonic, re.sub(r"\s+", "", operands)
+
+
 def objdump_lines(objdump, path, name):
     """(offset in the function, bytes, text) of each instruction objdump shows for name."""
-    out = subprocess.run([objdump, "-d", f"--disassemble={name}", path], capture_output=True, text=True,
-                         check=True).stdout
+    out = subprocess.run([objdump, "-d", "--wide", f"--disassemble={name}", path], capture_output=True,
+                         text=True, check=True).stdout
     start = re.search(rf"^([0-9a-f]+) <{re.escape(name)}>:$", out, re.M)
     if not start:
         sys.exit(f"objdump shows no {name} in {path}")
@@ -55,38 +65,38 @@ def objdump_lines(objdump, path, name):
         m = LINE.match(line)
         if not m:
             continue
-        text = m.group(3).strip()
-        text = TARGET.sub(lambda t: f"{int(t.group(1), 16) - base:x}", text)
+        text = TARGET.sub(lambda t: f"{int(t.group(1), 16) - base:x}", m.group(3).strip())
         result.append((int(m.group(1), 16) - base, bytes.fromhex(m.group(2).replace(" ", "")), text))
     return result
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--objdump", required=True)
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
-    checked = 0
+    checked = differences = 0
     for path in args.files:
         names = functions(path)
         if not names:
             sys.exit(f"no modf nor fixture in {path}")
         for name in names:
             obj = function_object(path, name)
-            ours = [(a, i.raw, i.text) for a, i in sorted(isa_for(obj).instructions.items())]
-            theirs = objdump_lines(args.objdump, path, name)
-            for mine, binutils in zip(ours, theirs):
-                if mine != binutils:
-                    print(f"{name} in {path}: at {mine[0]:#x} the decoder reads {mine[1].hex()} as "
-                          f"{mine[2]!r}, objdump at {binutils[0]:#x} {binutils[1].hex()} as {binutils[2]!r}")
-                    return 1
-            if len(ours) != len(theirs):
-                print(f"{name} in {path}: the decoder finds {len(ours)} instructions, objdump {len(theirs)}")
+            ours = isa_for(obj).instructions
+            theirs = [line for line in objdump_lines(args.objdump, path, name) if line[0] < len(obj.code)]
+            if sorted(ours) != [offset for offset, _, _ in theirs]:
+                print(f"{name} in {path}: the decoder's instructions lie at {sorted(ours)}, objdump's at "
+                      f"{[offset for offset, _, _ in theirs]}")
                 return 1
-            print(f"{name}: {len(ours)} instructions decoded as objdump decodes them")
-            checked += len(ours)
-    print(f"{checked} instructions decoded as objdump decodes them")
-    return 0
+            for offset, data, text in theirs:
+                i = ours[offset]
+                checked += 1
+                if obj.code[offset:offset + i.size] != data or normalized(i.text) != normalized(text):
+                    differences += 1
+                    print(f"{name} in {path} at {offset:#x}: the decoder reads "
+                          f"{obj.code[offset:offset + i.size].hex()} as {i.text!r}, objdump {data.hex()} as {text!r}")
+    print(f"{checked} instructions decoded as objdump decodes them, {differences} differences")
+    return 1 if differences or not checked else 0
 
 
 if __name__ == "__main__":
