@@ -111,6 +111,7 @@ static inline struct flag_behaviour flag_behaviour_here(void)
      raised-flags-kept  the flags that feraiseexcept raises are not kept
      signal-handler     the floating-point registers of interrupted code are
                         not kept across a signal handler
+     precision-control  the x87's or the 68881's precision setting is not taken
    A check that finds it cannot be made here is skipped where the platform
    declares that gap, and fails everywhere else. */
 #ifndef COMPAT_MODF_PLATFORM_GAPS
