@@ -171,6 +171,8 @@ class Instruction:
         self.it_conditions = None  # for an IT instruction, the conditions of the instructions it makes conditional
 
     def shape(self):
+        if self.id in (cs.ARM_INS_PUSH, cs.ARM_INS_POP):
+            return "{" + ("r,pc" if self.operands[-1].name == "pc" else "r") + "}"
         return ",".join(op.shape() for op in self.operands)
 
     def form(self):
