@@ -96,7 +96,7 @@ def build_attributes(obj):
                     position = after + 4
                     while position < inner + size:
                         tag, position = uleb128(data, position)
-                        if tag in (4, 5, 65, 67) or (tag > 32 and tag % 2 and tag != 65):
+                        if tag in (4, 5) or (tag > 32 and tag % 2):  # strings: the names, and odd tags above 32
                             stop = data.index(b"\0", position)
                             found[tag], position = data[position:stop], stop + 1
                         elif tag == 32:  # Tag_compatibility: a number and a string
