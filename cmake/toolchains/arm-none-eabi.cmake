@@ -19,8 +19,11 @@ set(CMAKE_CXX_COMPILER arm-none-eabi-g++)
 set(processor_flags "-mcpu=cortex-m7 -mfpu=fpv5-d16 -mfloat-abi=hard -mthumb --specs=picolibc.specs")
 set(CMAKE_C_FLAGS_INIT "${processor_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${processor_flags}")
+set(CMAKE_ASM_FLAGS_INIT "${processor_flags}")  # the prover's fixtures are assembly for the same processor
 set(CMAKE_EXE_LINKER_FLAGS_INIT "--oslib=semihost --crt0=semihost -Wl,--defsym=__flash=0 -Wl,--defsym=__flash_size=0x400000 -Wl,--defsym=__ram=0x20000000 -Wl,--defsym=__ram_size=0x400000")
 
+# Semihosting's console on standard output (QEMU's default is standard
+# error), where the prover's cross-validation reads the runner's lines.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-system-arm -M mps2-an500 -nographic -monitor none -serial none
-    -semihosting-config enable=on,target=native -kernel)
+    -chardev stdio,id=semihosting -semihosting-config enable=on,target=native,chardev=semihosting -kernel)
 include(${CMAKE_CURRENT_LIST_DIR}/bare-metal.cmake)
