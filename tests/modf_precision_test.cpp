@@ -68,7 +68,6 @@ protected:
             SKIP_WHERE_DECLARED("precision-control", "this processor or emulator does not take the precision setting");
     }
     void TearDown() override { set_precision(saved_); }
-    unsigned saved() const { return saved_; }
 
 private:
     unsigned saved_ = 0;
@@ -99,10 +98,7 @@ TEST_P(modf_precision, splits_every_value_with_both_parts_exactly)
                 for (const std::uint64_t argument :
                      {fields | std::uint64_t{1} << k, fields | low_run, fields | (BINARY64_FRACTION & ~(low_run >> 1))}) {
                     const split result = call_modf(argument);
-                    // The test's own arithmetic in the default precision.
-                    set_precision(saved());
                     const char *broken = modf_broken_property(argument, result.integral, result.fractional);
-                    set_precision(GetParam().bits);
                     ASSERT_EQ(broken, nullptr) << broken << ": " << hex(argument) << " split into "
                                                << hex(result.integral) << " and " << hex(result.fractional);
                 }
