@@ -10,9 +10,9 @@ nothing at or above the entry stack pointer is the callee's. The FPU rounds
 in the domain's rounding mode. Linux runs with FPCR.DN clear, so an
 operation on NaNs gives its first signaling NaN operand quieted, else its
 first quiet NaN, else the default NaN 0x7ff8000000000000. (Arm detects
-tininess before rounding, the concrete domain after: the two differ only on
-an inexact result just below the smallest normal, which no exact
-subtraction and no division of zero gives.)"""
+tininess before rounding, the domains after: the two differ only on an
+inexact result just below the smallest normal, which neither an exact
+subtraction nor a division of zero gives.)"""
 
 import capstone
 
@@ -66,8 +66,6 @@ def expanded_simd_immediate(imm8):
 
 def hex_immediate(v):
     """An immediate as capstone prints it: decimal up to 9, hexadecimal above."""
-    if v < 0:
-        return f"#-{-v:#x}" if v < -9 else f"#-{-v}"
     return f"#{v:#x}" if v > 9 else f"#{v}"
 
 
