@@ -187,10 +187,6 @@ def decode(i):
         i.form = "b_cond"
         f.update(condition=bits(w, 3, 0), target=i.address + 4 * signed(bits(w, 23, 5), 19))
         return f"b.{CONDITIONS[f['condition']]} {target_text(f['target'])}"
-    if w & 0xFC000000 == 0x14000000:  # b
-        i.form = "b"
-        f.update(target=i.address + 4 * signed(bits(w, 25, 0), 26))
-        return f"b {target_text(f['target'])}"
     if w & 0xFFFFFC1F == 0xD65F0000:  # ret
         i.form = "ret"
         return "ret" if rn == 30 else f"ret {register(rn, 64)}"
@@ -360,9 +356,6 @@ class AArch64(Isa):
             a, amount = self.read(state, i.rn, width, i), self.read(state, i.rm, width, i)
             amount = amount & d.bv(width - 1, width)  # the amount is taken modulo the width
             self.write(state, i.rd, width, d.shl(a, amount) if form == "lslv" else d.lshr(a, amount))
-            return None
-        if form == "b":
-            state.pc = f["target"]
             return None
         if form == "b_cond":
             if f["condition"] >= 14:
