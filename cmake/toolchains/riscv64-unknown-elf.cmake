@@ -5,7 +5,8 @@
 # compiler, freestanding, for the same processor and ABI; C programs are
 # compiled and linked by the bare-metal one. ctest runs a program in QEMU's
 # virt board (code at 0x80000000); output and exit status reach the host
-# through semihosting.
+# through semihosting, the output on standard output (QEMU's semihosting
+# console is otherwise its standard error), where the proof's runner is read.
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 
 include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
@@ -22,5 +23,5 @@ set(CMAKE_CXX_FLAGS_INIT "${processor_flags} -ffreestanding")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "--oslib=semihost --crt0=semihost -Wl,--defsym=__flash=0x80000000 -Wl,--defsym=__flash_size=0x400000 -Wl,--defsym=__ram=0x80400000 -Wl,--defsym=__ram_size=0x400000")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-system-riscv64 -M virt -bios none -nographic -monitor none -serial none
-    -semihosting-config enable=on,target=native -kernel)
+    -chardev stdio,id=console,signal=off -semihosting-config enable=on,target=native,chardev=console -kernel)
 include(${CMAKE_CURRENT_LIST_DIR}/bare-metal.cmake)
