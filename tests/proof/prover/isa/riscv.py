@@ -34,9 +34,9 @@ MAJOR = {0x03: "LOAD", 0x07: "LOAD-FP", 0x13: "OP-IMM", 0x17: "AUIPC", 0x1B: "OP
          0x4B: "NMSUB", 0x4F: "NMADD", 0x53: "OP-FP", 0x63: "BRANCH", 0x67: "JALR", 0x6F: "JAL", 0x73: "SYSTEM"}
 
 
-def signed(value, bits):
-    value &= (1 << bits) - 1
-    return value - (1 << bits) if value >> (bits - 1) else value
+def signed(value, width):
+    value &= (1 << width) - 1
+    return value - (1 << width) if value >> (width - 1) else value
 
 
 def bit(h, n):
@@ -55,8 +55,8 @@ def relative(address, offset, xlen):
 class Instruction:
     """One decoded instruction. op is the operation it performs, compressed
     forms expanded (c.srai a3,0x3f: op srai, rd = rs1 = a3); mnemonic and
-    text are objdump's with -M no-aliases. Registers are numbers (fp: True
-    for f registers, per field); target is a branch's absolute address."""
+    text are objdump's with -M no-aliases. Registers are numbers, of f
+    registers for the fields named in fp; target is a branch's address."""
 
     def __init__(self, address, size, raw, mnemonic, op, rd=None, rs1=None, rs2=None, imm=None, rm=None,
                  csr=None, target=None, syntax=(), fp=()):
@@ -250,9 +250,8 @@ class RiscV(Isa):
         raise NotImplementedError
 
     def __init__(self, obj):
-        self.compressed = bool(obj.flags & 1)  # EF_RISCV_RVC
         self.instructions = {i.address: i for i in decode(obj.code, self.xlen)}
-        if not self.compressed and any(i.size == 2 for i in self.instructions.values()):
+        if not obj.flags & 1 and any(i.size == 2 for i in self.instructions.values()):  # EF_RISCV_RVC
             raise Unsupported("compressed instructions in code built without the C extension")
 
     def check_relocations(self, obj):
@@ -376,8 +375,10 @@ class RiscV(Isa):
             state.store(self.address(state, i), value, 8, False, i)
             return None
         if op == "fld":
-            state.registers[F_NAMES[i.rd]] = state.load(self.address(state, i), 8, False, i,
-                                                        self.initial_byte(state, i))
+            value = state.load(self.address(state, i), 8, False, i, self.initial_byte(state, i))
+            if isinstance(value, Address):
+                raise Unsupported(f"an address loaded into a floating-point register: {i}")
+            state.registers[F_NAMES[i.rd]] = value
             return None
         if op == "fsd":
             state.store(self.address(state, i), state.registers[F_NAMES[i.rs2]], 8, False, i)
