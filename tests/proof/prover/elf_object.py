@@ -25,7 +25,9 @@ class FunctionObject:
     symbol's value, which on Arm has bit 0 set for Thumb code; mapping: the
     Arm and AArch64 mapping symbols within the function, (offset, name) in
     order of offset, which tell code from data; attributes: the contents of
-    the attribute sections present, by name; member: the archive member."""
+    the attribute sections present, by name; member: the archive member;
+    relocations: those in the function that refer to a place in it, as
+    (offset, type number, target offset), for the ISA to accept or refuse."""
 
     def __init__(self, **fields):
         self.__dict__.update(fields)
@@ -66,9 +68,24 @@ def mapping_symbols(elf, section_index, start, size):
     return sorted(found)
 
 
+def local_target(elf, relocations, r, section_index, start, size):
+    """The offset within the function that relocation r refers to, where it
+    names a symbol of the function's own section and lands inside the
+    function (as the branches of an object that the linker may relax do);
+    otherwise None."""
+    if not r["r_info_sym"]:
+        return None
+    target = elf.get_section(relocations["sh_link"]).get_symbol(r["r_info_sym"])
+    if target["st_shndx"] != section_index:
+        return None
+    offset = target["st_value"] + (r["r_addend"] if r.is_RELA() else 0) - start
+    return offset if 0 <= offset < size else None
+
+
 def function_object(path, symbol):
     """The defined function symbol's FunctionObject; refuses a function whose
-    bytes the linker would still patch (relocations in it)."""
+    bytes the linker would still patch with what lies outside it (relocations
+    in it to elsewhere)."""
     with open(path, "rb") as f:
         data = f.read()
     for member, body in members(data):
@@ -87,12 +104,16 @@ def function_object(path, symbol):
                 address = start
                 if elf["e_type"] != "ET_REL":  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
+                local = []
                 for relocations in elf.iter_sections():
                     if isinstance(relocations, RelocationSection) and relocations["sh_info"] == s["st_shndx"]:
                         inside = [r for r in relocations.iter_relocations() if start <= r["r_offset"] < start + size]
-                        if inside:
-                            raise NotFound(f"{symbol} in {member} has {len(inside)} relocations: "
-                                           "its bytes are not final")
+                        targets = [local_target(elf, relocations, r, s["st_shndx"], start, size) for r in inside]
+                        if None in targets:
+                            raise NotFound(f"{symbol} in {member} has {targets.count(None)} relocations to "
+                                           "outside itself: its bytes are not final")
+                        local += [(r["r_offset"] - start, r["r_info_type"], target)
+                                  for r, target in zip(inside, targets)]
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 return FunctionObject(
@@ -100,5 +121,5 @@ def function_object(path, symbol):
                     flags=elf["e_flags"], code=text.data()[start:start + size], entry=value,
                     mapping=[(offset, name) for offset, name in
                              mapping_symbols(elf, s["st_shndx"], address, size)],
-                    attributes=attributes, member=member)
+                    attributes=attributes, member=member, relocations=sorted(local))
     raise NotFound(f"no function {symbol} in {path}")

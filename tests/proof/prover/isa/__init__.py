@@ -56,6 +56,9 @@ class Isa:
         Anything it does not model raises Unsupported, naming it.
     is_padding(instruction): whether instruction is a no-op that aligns what
         follows it; only those may lie on no path.
+    check_relocations(obj): raises Unsupported unless the code is final
+        whatever the linker does with obj.relocations (those within the
+        function, elf_object.py); by default there must be none.
     mutant(code): (description, bytes) with the first exponent bias of -1023
         (or its positive form, as the code has it) made one off, or raises
         Unsupported."""
@@ -76,6 +79,12 @@ class Isa:
     def is_padding(self, instruction):
         return False
 
+    def check_relocations(self, obj):
+        if obj.relocations:
+            offset, kind, _ = obj.relocations[0]
+            raise Unsupported(f"{len(obj.relocations)} relocations in the function, the first of type {kind} at "
+                              f"{offset:#x}: its bytes are not final")
+
 
 def _classes():
     for module in pkgutil.iter_modules(__path__):
@@ -94,6 +103,8 @@ def isa_for(obj):
         except NotImplementedError:  # a module's common base of its ISA's variants
             continue
         if accepted:
-            return cls(obj)
+            isa = cls(obj)
+            isa.check_relocations(obj)
+            return isa
     raise Unsupported(f"no instruction semantics for {obj.machine}, ELF{obj.elf_class}, "
                       f"{'big' if obj.big_endian else 'little'} endian, flags {obj.flags:#x}")
