@@ -55,17 +55,16 @@ class DefaultNan(Ieee754_2008):
 
 
 class LargerSignificand(Ieee754_2008):
-    """The x87's rule: of two NaN operands the quiet one, and of two alike the
-    one with the larger significand, the positive one where both are the same;
-    else the one NaN; quieted; else the default NaN, the real indefinite,
-    0xfff8000000000000 as a double. The operands are the binary64 patterns
-    of the values the x87 divides, which an extended register holds exactly."""
+    """The x87's rule: of two NaN operands the one with the larger
+    significand (a quiet NaN's is the larger, by its quiet bit), the positive
+    one where both are the same; else the one NaN; quieted; else the default
+    NaN, the real indefinite, 0xfff8000000000000 as a double. The operands
+    are the binary64 patterns of the values the x87 divides, which an
+    extended register holds exactly."""
 
     def result(self, d, a, b):
         fa, fb = d.extract(51, 0, a), d.extract(51, 0, b)
-        sa = self.signaling(d, a)
-        larger_or_positive = d.or_(d.ult(fb, fa), d.and_(d.eq(fa, fb), d.eq(d.extract(63, 63, a), d.bv(0, 1))))
-        a_wins = d.ite(sa == self.signaling(d, b), larger_or_positive, d.not_(sa))
+        a_wins = d.or_(d.ult(fb, fa), d.and_(d.eq(fa, fb), d.eq(d.extract(63, 63, a), d.bv(0, 1))))
         both = d.ite(a_wins, self.quieted(d, a), self.quieted(d, b))
         return d.ite(is_nan(d, a), d.ite(is_nan(d, b), both, self.quieted(d, a)),
                      d.ite(is_nan(d, b), self.quieted(d, b), d.bv(self.default_nan, 64)))

@@ -9,7 +9,8 @@ edi and ebp are the caller's, and esp comes back 4 higher. The callee owns
 its incoming argument area, as C lets a function store to its parameters;
 everything above it is the caller's frame. The x87 stack is empty at entry
 and holds exactly the result at return, in st(0), which the caller stores as
-a double. The x87 control word and MXCSR are the caller's: their writes are
+a double (frame_restored asks for the one value, beside esp and the return
+address). The x87 control word and MXCSR are the caller's: their writes are
 control-register events.
 
 The x87 registers are extended precision. Each one here holds a binary64
@@ -20,9 +21,11 @@ binary64 result only where the exact quotient is zero, infinite, a NaN or a
 normal binary64 number of at most 24 significant bits, which every precision
 control the caller may have set (24, 53 or 64 bits) and every rounding mode
 give unrounded. Elsewhere its value is unknown (symbolically a fresh term,
-which no obligation about the result can pass; concretely the model stops),
+so nothing that depends on it can be proved; concretely the model stops),
 and so is whether it raised inexact. So a register's store as a double, the
-caller's of st(0) included, is exact and raises nothing. The quotient of two
+caller's of st(0) included, is exact and raises nothing (with exceptions
+masked, as the proof assumes: a subnormal's would trap with underflow
+unmasked). The quotient of two
 binary64 values lies far inside the extended exponent range: an x87
 division of them never overflows or underflows.
 
