@@ -67,7 +67,7 @@ def exact_difference(d, x):
     f64 = z3.FPSort(11, 53)
     value = z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64))
     bits = d.fresh("exact_difference", 64)
-    d.side_conditions.append(z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value))
+    d.definitions.append(z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value))
     return bits
 
 
