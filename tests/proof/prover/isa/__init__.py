@@ -24,6 +24,9 @@ class Isa:
         every other store there is a store into the caller's frame.
     instructions: {address: instruction}, each with .address, .size and a
         str() for messages; made by __init__(obj) from obj.code.
+    relocation_types: the relocations (elf_object.FunctionObject.relocations)
+        that the semantics resolve; an object whose function has any other is
+        refused, its bytes not final.
 
     accepts(obj) (class method): whether obj (elf_object.FunctionObject) is
         built for this ISA and ABI.
@@ -60,6 +63,7 @@ class Isa:
 
     callee_area = ()
     float_callee_saved = ()
+    relocation_types = ()
 
     @classmethod
     def accepts(cls, obj):
@@ -92,6 +96,10 @@ def isa_for(obj):
         except NotImplementedError:  # a module's common base of its ISA's variants
             continue
         if accepted:
+            unresolved = [r for r in obj.relocations if r[1] not in cls.relocation_types]
+            if unresolved:
+                raise Unsupported(f"{len(unresolved)} relocations in the function, first {unresolved[0][1]} at "
+                                  f"{unresolved[0][0]:#x}: its bytes are not final")
             return cls(obj)
     raise Unsupported(f"no instruction semantics for {obj.machine}, ELF{obj.elf_class}, "
                       f"{'big' if obj.big_endian else 'little'} endian, flags {obj.flags:#x}")
