@@ -9,6 +9,8 @@ Register values: general registers of the class's width (or an Address),
 floating-point registers of 64 bits, and each condition register field as
 (lt, gt, eq, so), four Booleans."""
 
+import re
+
 from ..machine import Address, Event, Unsupported
 from . import Isa
 
@@ -111,6 +113,15 @@ class Word:
         self.rc = word & 1
         self.d = signed16(word & 0xFFFF)
         self.ui = word & 0xFFFF
+        self.ds = signed16(word & 0xFFFC)  # a DS-form's displacement
+        self.sh6 = self.rb | (word >> 1 & 1) << 5  # an MD- or XS-form's shift
+        self.mb6 = self.mb | (word >> 5 & 1) << 5  # an MD-form's mask bound
+        # VSX register numbers of six bits, the sixth bit at the end of the word
+        self.xt = self.rt | (word & 1) << 5  # XT, XS
+        self.xa = self.ra | (word >> 2 & 1) << 5
+        self.xb = self.rb | (word >> 1 & 1) << 5
+        offset = signed16(word & 0xFFFC) if self.opcode == 16 else ((word & 0x03FFFFFC) ^ 0x02000000) - 0x02000000
+        self.target = address + offset  # a branch's
 
     def __str__(self):
         return f"{self.address:#x}: {self.text}"
@@ -124,6 +135,14 @@ class PowerPC(Isa):
     @classmethod
     def accepts(cls, obj):
         raise NotImplementedError
+
+    OBJDUMP = ("-m", "powerpc:common", "-M", "power8")  # for check_decoder.py
+
+    def operands(self, i):
+        return operands(i)
+
+    def objdump_form(self, mnemonic, text):
+        return objdump_form(mnemonic, text)
 
     def decode(self, code, texts, relocations=None):
         """The instructions of code, by address; texts are capstone's."""
@@ -237,22 +256,20 @@ class PowerPC(Isa):
 
     def form_bc(self, state, i):
         d = state.d
-        target = i.address + signed16(i.word & 0xFFFC)
         bo, bi = i.rt, i.ra
         if bo == 20:
-            state.pc = target
+            state.pc = i.target
             return None
         if bo not in (12, 4):  # branch if the CR bit is set, or clear; no count register
             raise Unsupported(f"a branch on the count register: {i}")
         bit = state.registers[f"cr{bi >> 2}"][bi & 3]
         condition = bit if bo == 12 else d.not_(bit)
         taken, not_taken = state.copy(), state.copy()
-        taken.pc = target
+        taken.pc = i.target
         return [(condition, taken), (d.not_(condition), not_taken)]
 
     def form_b(self, state, i):
-        offset = i.word & 0x03FFFFFC
-        state.pc = i.address + (offset - (1 << 26) if offset & (1 << 25) else offset)
+        state.pc = i.target
 
     def form_bclr(self, state, i):
         if i.rt != 20:
@@ -350,3 +367,102 @@ class PowerPC(Isa):
 for _name in LOGICAL:
     setattr(PowerPC, "form_" + _name, PowerPC.logical)
     setattr(PowerPC, "form_" + _name + "_record", PowerPC.logical)
+
+
+# The decoder against binutils' objdump (check_decoder.py): each word's form
+# and operands as the semantics take them, and as objdump's text gives them,
+# its extended mnemonics written out.
+def operands(i):
+    """The operands of i's form, in the order of its base mnemonic's text."""
+    f, w = (i.form or "").rstrip("."), i.word
+    xx3 = (i.xt, i.xa, i.xb)
+    table = {
+        "addi": (i.rt, i.ra, i.d), "addis": (i.rt, i.ra, signed16(i.ui)), "subfic": (i.rt, i.ra, i.d),
+        "ori": (i.ra, i.rt, i.ui), "oris": (i.ra, i.rt, i.ui),
+        "cmplwi": (i.rt >> 2, i.ra, i.ui), "cmpldi": (i.rt >> 2, i.ra, i.ui),
+        "cmpwi": (i.rt >> 2, i.ra, i.d), "cmpdi": (i.rt >> 2, i.ra, i.d),
+        "bc": (i.rt, i.ra, i.target), "b": (i.target,), "bclr": (i.rt, i.ra),
+        "rlwinm": (i.ra, i.rt, i.rb, i.mb, i.me), "sradi": (i.ra, i.rt, i.sh6), "mr": (i.ra, i.rt),
+        "ld": (i.rt, i.ds, i.ra), "std": (i.rt, i.ds, i.ra), "mfvsrd": (i.ra, i.xt), "mtvsrd": (i.xt, i.ra),
+        "xxlxor": xx3, "xssubdp": xx3, "xsdivdp": xx3,
+        "fsub": (i.rt, i.ra, i.rb), "fdiv": (i.rt, i.ra, i.rb), "fmr": (i.rt, i.rb),
+        "mtfsfi": (i.rt >> 2, w >> 12 & 15, w >> 16 & 1), "mtfsf": (w >> 17 & 255, i.rb, w >> 25 & 1, w >> 16 & 1),
+        "mtfsb0": (i.rt,), "mtfsb1": (i.rt,)}
+    if f in table:
+        return table[f]
+    if f in ("rldicl", "rldicr", "rldic", "rldimi"):
+        return (i.ra, i.rt, i.sh6, i.mb6)
+    if f in LOGICAL:
+        return (i.ra, i.rt, i.rb)
+    if f in ("cmpw", "cmplw", "cmpd", "cmpld"):
+        return (i.rt >> 2, i.ra, i.rb)
+    if f in D_FORMS.values():
+        return (i.rt, i.d, i.ra)
+    return ()
+
+
+CONDITIONS = {"lt": (12, 0), "gt": (12, 1), "eq": (12, 2), "ge": (4, 0), "le": (4, 1), "ne": (4, 2)}
+
+
+def objdump_form(mnemonic, text):
+    """(form, operands) of objdump's mnemonic and operand text."""
+    values = []
+    for operand in filter(None, text.split(",")):
+        operand = operand.strip()
+        if "(" in operand:  # d(rA)
+            displacement, base = operand.rstrip(")").split("(")
+            values += [int(displacement, 0), int(base.lstrip("r"))]
+        else:
+            values.append(int(re.sub(r"^(vs|cr|r|f|v)(?=\d)", "", operand), 0))
+    v = values
+    name = mnemonic.rstrip(".")
+    dot = "." if mnemonic.endswith(".") else ""
+    field = (lambda n: (v[0], v[1:]) if len(v) == n + 1 else (0, v))  # an optional crN first
+    if name == "li":
+        return "addi", (v[0], 0, v[1])
+    if name == "lis":
+        return "addis", (v[0], 0, v[1])
+    if name == "nop":
+        return "ori", (0, 0, 0)
+    if name == "not":
+        return "nor" + dot, (v[0], v[1], v[1])
+    if name == "sldi":
+        return "rldicr" + dot, (v[0], v[1], v[2], 63 - v[2])
+    if name == "clrrdi":
+        return "rldicr" + dot, (v[0], v[1], 0, 63 - v[2])
+    if name == "srdi":
+        return "rldicl" + dot, (v[0], v[1], 64 - v[2], v[2])
+    if name == "clrldi":
+        return "rldicl" + dot, (v[0], v[1], 0, v[2])
+    if name == "rotldi":
+        return "rldicl" + dot, (v[0], v[1], v[2], 0)
+    if name == "clrlwi":
+        return "rlwinm" + dot, (v[0], v[1], 0, v[2], 31)
+    if name == "clrrwi":
+        return "rlwinm" + dot, (v[0], v[1], 0, 0, 31 - v[2])
+    if name == "slwi":
+        return "rlwinm" + dot, (v[0], v[1], v[2], 0, 31 - v[2])
+    if name == "srwi":
+        return "rlwinm" + dot, (v[0], v[1], 32 - v[2], v[2], 31)
+    if name == "rotlwi":
+        return "rlwinm" + dot, (v[0], v[1], v[2], 0, 31)
+    if name == "mffprd":
+        return "mfvsrd", tuple(v)
+    if name == "mtfprd":
+        return "mtvsrd", tuple(v)
+    if name == "blr":
+        return "bclr", (20, 0)
+    if name in ("cmplwi", "cmpldi", "cmpwi", "cmpdi", "cmplw", "cmpld", "cmpw", "cmpd"):
+        crf, rest = field(2)
+        return name, (crf, *rest)
+    if name[0] == "b" and name[1:3] in CONDITIONS and len(name) == 3:
+        crf, rest = field(1)
+        bo, bit = CONDITIONS[name[1:3]]
+        return "bc", (bo, 4 * crf + bit, rest[0])
+    if name == "mtfsfi" and len(v) == 2:
+        return "mtfsfi" + dot, (v[0], v[1], 0)
+    if name == "mtfsf" and len(v) == 2:
+        return "mtfsf" + dot, (v[0], v[1], 0, 0)
+    if name == ".long":
+        return None, ()
+    return mnemonic, tuple(v)

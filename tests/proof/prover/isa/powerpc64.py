@@ -29,7 +29,7 @@ import capstone
 
 from ..machine import Address, Unsupported
 from ..nan_rules import FirstNanQuieted
-from .powerpc import DEFAULT_NAN, GROUP_ENDING_NOP, NOP, PowerPC, mask, signed16
+from .powerpc import DEFAULT_NAN, GROUP_ENDING_NOP, NOP, PowerPC, mask
 
 CALLEE_SAVED = (["r2"] + [f"r{n}" for n in range(13, 32)] + [f"f{n}" for n in range(14, 32)]
                 + [f"v{n}" for n in range(20, 32)] + ["cr2", "cr3", "cr4"])
@@ -62,6 +62,7 @@ class PowerPC64(PowerPC):
     nan_rule = FirstNanQuieted(DEFAULT_NAN)
     float_callee_saved = tuple(f"f{n}" for n in range(14, 32)) + tuple(f"v{n}" for n in range(20, 32))
     relocation_types = (TOC16_HA, TOC16_LO)
+    OBJDUMP = ("-m", "powerpc:common64", "-M", "power8")
     FORMS = frozenset({
         "addi", "addis", "subfic", "cmplwi", "cmpldi", "cmpld", "bc", "bclr", "ori", "mr", "and", "or", "nor",
         "sld", "srd", "rlwinm", "rldicl", "rldicr", "rldic", "rldimi", "sradi", "ld", "std", "lfd", "lfs", "stfd",
@@ -165,10 +166,10 @@ class PowerPC64(PowerPC):
         return None
 
     def form_ld(self, state, i):
-        state.registers[f"r{i.rt}"] = self.load(state, self.address(state, i, signed16(i.word & 0xFFFC)), 8, i)
+        state.registers[f"r{i.rt}"] = self.load(state, self.address(state, i, i.ds), 8, i)
 
     def form_std(self, state, i):
-        self.store(state, self.address(state, i, signed16(i.word & 0xFFFC)), state.registers[f"r{i.rt}"], 8, i)
+        self.store(state, self.address(state, i, i.ds), state.registers[f"r{i.rt}"], 8, i)
 
     def form_lfs(self, state, i):
         single = self.float_load(state, self.address(state, i), 4, i)
@@ -176,9 +177,7 @@ class PowerPC64(PowerPC):
 
     def rotated(self, state, i):
         """An MD-form's source rotated by its 6-bit shift, and its 6-bit mask bound."""
-        shift = i.rb | (i.word >> 1 & 1) << 5
-        bound = (i.word >> 6 & 31) | (i.word >> 5 & 1) << 5
-        return state.d.rotl(self.data(state, i.rt, i), shift), shift, bound
+        return state.d.rotl(self.data(state, i.rt, i), i.sh6), i.sh6, i.mb6
 
     def form_rldicl(self, state, i):
         rotated, _, begin = self.rotated(state, i)
@@ -199,23 +198,22 @@ class PowerPC64(PowerPC):
             (self.data(state, i.ra, i) & self.bv(state, ~m & (1 << 64) - 1))
 
     def form_sradi(self, state, i):  # the carry it sets no modelled form reads
-        shift = i.rb | (i.word >> 1 & 1) << 5
-        state.registers[f"r{i.ra}"] = state.d.ashr(self.data(state, i.rt, i), self.bv(state, shift))
+        state.registers[f"r{i.ra}"] = state.d.ashr(self.data(state, i.rt, i), self.bv(state, i.sh6))
 
-    # VSX: register numbers of six bits, the sixth bit at the end of the word
+    # VSX: registers 0-31 overlay the floating-point registers
     def float_register(self, n, i):
         if n >= 32:
             raise Unsupported(f"a vector register as a scalar operand: {i}")
         return f"f{n}"
 
     def form_mfvsrd(self, state, i):
-        state.registers[f"r{i.ra}"] = state.registers[self.float_register(i.rt | (i.word & 1) << 5, i)]
+        state.registers[f"r{i.ra}"] = state.registers[self.float_register(i.xt, i)]
 
     def form_mtvsrd(self, state, i):
-        state.registers[self.float_register(i.rt | (i.word & 1) << 5, i)] = self.data(state, i.ra, i)
+        state.registers[self.float_register(i.xt, i)] = self.data(state, i.ra, i)
 
     def xx3(self, i):
-        return i.rt | (i.word & 1) << 5, i.ra | (i.word >> 2 & 1) << 5, i.rb | (i.word >> 1 & 1) << 5
+        return i.xt, i.xa, i.xb
 
     def form_xxlxor(self, state, i):
         d = state.d
