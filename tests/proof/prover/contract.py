@@ -33,7 +33,7 @@ ARITHMETIC = ("subtraction", "division")
 OBLIGATIONS = {
     "iptr-stored-once": "each byte of *iptr stored exactly once",
     "iptr-not-read-first": "nothing of *iptr loaded before it is stored",
-    "no-other-memory": "no load or store of memory but *iptr and the stack",
+    "no-other-memory": "no load or store of memory but *iptr and the stack, and loads of the object's constants",
     "caller-frame": "no store at or above the entry stack pointer but where the ABI lets the callee store",
     "stack-loads": "every load of the own frame reads bytes the path stored first",
     "one-operation": "at most one floating-point operation",
@@ -134,6 +134,8 @@ def path_facts(state, isa, in_hardware):
                     stored[b.offset] += 1
             elif any(stored[b.offset] == 0 for b in span):
                 problems["iptr-not-read-first"].append(f"load of what *iptr held before the call: {event.instruction}")
+        elif a.base == "constant" and event.kind == "load":
+            pass  # the object's read-only data: the ISA's semantics read it from the object (elf_object.constants)
         elif a.base == "sp":
             if event.kind == "store":
                 outside = [b.offset for b in span if b.offset >= 0 and not in_callee_area(isa, b.offset)]

@@ -24,6 +24,9 @@ class Isa:
         every other store there is a store into the caller's frame.
     instructions: {address: instruction}, each with .address, .size and a
         str() for messages; made by __init__(obj) from obj.code.
+    relocation_types: the relocations (elf_object.Relocation), by type name
+        or number, that the semantics resolve; an object whose function has
+        any other is refused, its bytes not final.
 
     accepts(obj) (class method): whether obj (elf_object.FunctionObject) is
         built for this ISA and ABI.
@@ -65,8 +68,8 @@ class Isa:
     is_padding(instruction): whether instruction is a no-op that aligns what
         follows it; only those may lie on no path.
     check_relocations(obj): raises Unsupported unless the code is final
-        whatever the linker does with obj.relocations (those within the
-        function, elf_object.py); by default there must be none.
+        whatever the linker does with obj.relocations of relocation_types
+        (by default every one of those is).
     mutant(code): (description, bytes) with the first exponent bias of -1023
         (or its positive form, as the code has it) made one off, or raises
         Unsupported."""
@@ -74,6 +77,7 @@ class Isa:
     callee_area = ()
     float_callee_saved = ()
     fraction_by_integer_operations = False
+    relocation_types = ()
 
     @classmethod
     def accepts(cls, obj):
@@ -89,10 +93,7 @@ class Isa:
         return False
 
     def check_relocations(self, obj):
-        if obj.relocations:
-            offset, kind, _ = obj.relocations[0]
-            raise Unsupported(f"{len(obj.relocations)} relocations in the function, the first of type {kind} at "
-                              f"{offset:#x}: its bytes are not final")
+        pass
 
 
 def _classes():
@@ -112,6 +113,11 @@ def isa_for(obj):
         except NotImplementedError:  # a module's common base of its ISA's variants
             continue
         if accepted:
+            unresolved = [r for r in obj.relocations if r.kind not in cls.relocation_types
+                          and r.number not in cls.relocation_types]
+            if unresolved:
+                raise Unsupported(f"{len(unresolved)} relocations in the function, first {unresolved[0].kind} at "
+                                  f"{unresolved[0].offset:#x}: its bytes are not final")
             isa = cls(obj)
             isa.check_relocations(obj)
             return isa
