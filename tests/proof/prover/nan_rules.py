@@ -63,3 +63,12 @@ class SignalingFirstSecondOperandFirst(Ieee754_2008):
         return d.ite(self.signaling(d, b), self.quieted(d, b),
                      d.ite(self.signaling(d, a), self.quieted(d, a),
                            d.ite(is_nan(d, b), b, d.ite(is_nan(d, a), a, d.bv(self.default_nan, 64)))))
+
+
+class SecondNanQuieted(Ieee754_2008):
+    """A NaN in the second operand quieted, else one in the first, whatever
+    their kinds, else the default NaN (Alpha, whose second operand is Fb)."""
+
+    def result(self, d, a, b):
+        return d.ite(is_nan(d, b), self.quieted(d, b), d.ite(is_nan(d, a), self.quieted(d, a),
+                                                             d.bv(self.default_nan, 64)))
