@@ -11,8 +11,11 @@ symbol is NOPV): a caller that reaches it with the same gp (bsr !samegp, or
 a call the linker relaxed to one) reloads none after it, so $29 comes back
 as it came. The calling standard gives a callee nothing at or above its
 entry sp: the six register arguments have no home there, and what lies there
-is the caller's (its arguments beyond the sixth). $31 and $f31 read as zero
-and ignore writes.
+is the caller's (its arguments beyond the sixth); nor is anything below the
+current sp, where a signal's frame may be built. $31 and $f31 read as zero
+and ignore writes. GCC's modf loads and stores only whole quadwords; of
+EV4's unaligned and byte forms it has only unop (ldq_u into $31), which
+loads nothing.
 
 Each IEEE operation names its own rounding in the instruction: chopped (/c),
 toward minus infinity (/m), to nearest (no qualifier) or dynamic (/d, the
@@ -27,7 +30,10 @@ instructions after the operation up to a trapb (its shadow) may run before
 the trap is taken, so for the system to complete it the shadow must not
 change the operation's registers nor leave the path, which the semantics
 require; a store in the shadow is taken as after the operation, where its
-program order puts it.
+program order puts it. The library is built without the tests'
+-mfp-rounding-mode=d, so its subtraction and division are /su: they round
+to nearest whatever the caller's mode, and the proof shows their results,
+exact, to be the contract's in every mode.
 
 The default NaN is the architecture's canonical quiet NaN, 0xfff8000000000000
 (qemu-alpha 7.2 gives 0x7ff8000000000000); of NaN operands the one in Fb is
@@ -254,7 +260,11 @@ class Alpha(Isa):
         base = self.get(state, i.rb)
         if not isinstance(base, Address):
             raise Unsupported(f"an address from a register that holds data: {i}")
-        return base.plus(i.displacement)
+        address, sp = base.plus(i.displacement), state.registers["sp"]
+        if address.base == "sp" and isinstance(sp, Address) and address.offset < sp.offset:
+            raise Unsupported(f"an access below the stack pointer, where the system may build a signal's frame "
+                              f"(the ABI has no red zone): {i}")
+        return address
 
     def check_shadow(self, state, i):
         """What may lie in the trap shadow of an operation with software
