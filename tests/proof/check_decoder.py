@@ -44,7 +44,7 @@ def functions(path):
 def normalized(text):
     """Mnemonic and operands, without comments or spacing."""
     text = re.split(r"[!#;]", text, maxsplit=1)[0].strip() if not text.startswith("#") else text
-    mnemonic, _, operands = text.partition(" ")
+    mnemonic, _, operands = text.replace("\t", " ", 1).partition(" ")  # Alpha's objdump puts a tab after it
     return mnemonic, re.sub(r"\s+", "", operands)
 
 

@@ -3,7 +3,8 @@
 
 SymbolicDomain: bit-vectors and Booleans are z3 terms; floating-point
 operations are z3's, in a rounding mode left free, so that one proof covers
-every mode. ConcreteDomain: bit-vectors are Python integers of a given
+every mode (but for an instruction that fixes its own, as Alpha's may).
+ConcreteDomain: bit-vectors are Python integers of a given
 width; floating-point operations are those of binary64.py. The semantics
 use only the operations below, so that both run the same code."""
 
@@ -93,12 +94,14 @@ class ConcreteDomain:
                                           rule.signaling(self, Bits(b, 64)))
         return nan
 
-    def fp_sub(self, a, b, rule):
-        r, f = binary64.subtract(a.v, b.v, self.mode, self._nan(rule))
+    # rounding: the mode an instruction fixes itself (binary64's names), or
+    # None for the dynamic one, the domain's
+    def fp_sub(self, a, b, rule, rounding=None):
+        r, f = binary64.subtract(a.v, b.v, rounding or self.mode, self._nan(rule))
         return Bits(r, 64), {n: getattr(f, n) for n in FLAGS}
 
-    def fp_div(self, a, b, rule):
-        r, f = binary64.divide(a.v, b.v, self.mode, self._nan(rule))
+    def fp_div(self, a, b, rule, rounding=None):
+        r, f = binary64.divide(a.v, b.v, rounding or self.mode, self._nan(rule))
         return Bits(r, 64), {n: getattr(f, n) for n in FLAGS}
 
     def fp_is_subnormal(self, p): return binary64.is_subnormal(p.v)
@@ -172,13 +175,13 @@ class SymbolicDomain:
         carries another path's, and the contract's."""
         return self.definitions + state.side_conditions
 
-    def flags_of(self, operation, a, b, fa, fb, rule):
+    def flags_of(self, operation, a, b, fa, fb, rule, mode):
         """Each flag as the condition under which the operation raises it.
         Invalid and inexact exactly (inexact: rounding up and down differ);
         overflow and underflow over-approximated by an infinite result from
         finite operands and a tiny result; divide-by-zero exactly."""
         up, down = operation(z3.RTP(), fa, fb), operation(z3.RTN(), fa, fb)
-        value = operation(self.mode, fa, fb)
+        value = operation(mode, fa, fb)
         finite = z3.And(z3.Not(z3.fpIsInf(fa)), z3.Not(z3.fpIsInf(fb)), z3.Not(z3.fpIsNaN(fa)),
                         z3.Not(z3.fpIsNaN(fb)))
         signaling = z3.Or(rule.signaling(self, a), rule.signaling(self, b))
@@ -199,12 +202,19 @@ class SymbolicDomain:
             "inexact": z3.And(z3.Not(z3.fpIsNaN(value)), z3.Not(up == down)),
         }
 
-    def fp_sub(self, a, b, rule):
-        value, flags = self.flags_of(z3.fpSub, a, b, self.as_float(a), self.as_float(b), rule)
+    def rounding(self, rounding):
+        """The mode an instruction fixes itself (binary64's names), or the free one for None."""
+        return self.mode if rounding is None else {binary64.NEAREST: z3.RNE(), binary64.TOWARD_ZERO: z3.RTZ(),
+                                                   binary64.UPWARD: z3.RTP(), binary64.DOWNWARD: z3.RTN()}[rounding]
+
+    def fp_sub(self, a, b, rule, rounding=None):
+        value, flags = self.flags_of(z3.fpSub, a, b, self.as_float(a), self.as_float(b), rule,
+                                     self.rounding(rounding))
         return self.result_bits(value, a, b, rule), flags
 
-    def fp_div(self, a, b, rule):
-        value, flags = self.flags_of(z3.fpDiv, a, b, self.as_float(a), self.as_float(b), rule)
+    def fp_div(self, a, b, rule, rounding=None):
+        value, flags = self.flags_of(z3.fpDiv, a, b, self.as_float(a), self.as_float(b), rule,
+                                     self.rounding(rounding))
         return self.result_bits(value, a, b, rule), flags
 
     @staticmethod

@@ -79,3 +79,12 @@ class LargerSignificand(Ieee754_2008):
         both = d.ite(a_wins, self.quieted(d, a), self.quieted(d, b))
         return d.ite(is_nan(d, a), d.ite(is_nan(d, b), both, self.quieted(d, a)),
                      d.ite(is_nan(d, b), self.quieted(d, b), d.bv(self.default_nan, 64)))
+
+
+class SecondNanQuieted(Ieee754_2008):
+    """A NaN in the second operand quieted, else one in the first, whatever
+    their kinds, else the default NaN (Alpha, whose second operand is Fb)."""
+
+    def result(self, d, a, b):
+        return d.ite(is_nan(d, b), self.quieted(d, b), d.ite(is_nan(d, a), self.quieted(d, a),
+                                                             d.bv(self.default_nan, 64)))
