@@ -198,8 +198,8 @@ class SymbolicDomain:
             "divide_by_zero": divide_by_zero,
             "overflow": z3.And(finite, z3.fpIsInf(value)),
             "underflow": z3.And(finite, z3.Or(z3.fpIsSubnormal(value),
-                                              z3.And(z3.fpIsZero(value), z3.Not(up == down)))),
-            "inexact": z3.And(z3.Not(z3.fpIsNaN(value)), z3.Not(up == down)),
+                                              z3.And(z3.fpIsZero(value), z3.Not(z3.fpEQ(up, down))))),
+            "inexact": z3.And(z3.Not(z3.fpIsNaN(value)), z3.Not(z3.fpEQ(up, down))),
         }
 
     def rounding(self, rounding):
