@@ -54,7 +54,7 @@ compile() {
 }
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
-test -f "$work/prefix/share/man/man3/compat_modf.3" || { echo "the man page is not installed"; exit 1; }
+test -f "$work/prefix/share/man/man3/compat_modf.3.gz" || test -f "$work/prefix/share/man/man3/compat_modf.3" || { echo "the man page is not installed"; exit 1; }
 lib=$(dirname "$(find "$work/prefix" -name libcompat_modf.a)")
 for file in libcompat_modf.a libcompat_modf.so libcompat_modf.so.1; do
     test -e "$lib/$file" || { echo "$file is not installed beside the other kind"; exit 1; }
