@@ -154,10 +154,9 @@ class Instruction:
             self.text = f"{self.operation} {r1},{r2},{t}"
 
     def memory_fields(self):
-        """The base of a memory form; False where it names a space register."""
-        w = self.word
-        self.b = field(w, 6, 10)
-        return field(w, 16, 17) == 0  # no space register named
+        """Reads the base of a memory form; False where the form names a space register."""
+        self.b = field(self.word, 6, 10)
+        return field(self.word, 16, 17) == 0
 
     def decode_ldo(self):
         w = self.word
