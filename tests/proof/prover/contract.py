@@ -34,7 +34,7 @@ OBLIGATIONS = {
     "iptr-stored-once": "each byte of *iptr stored exactly once",
     "iptr-not-read-first": "nothing of *iptr loaded before it is stored",
     "no-other-memory": "no load or store of memory but *iptr and the stack, and loads of the object's constants",
-    "caller-frame": "no store at or above the entry stack pointer but where the ABI lets the callee store",
+    "caller-frame": "no store into the caller's frame but where the ABI lets the callee store",
     "stack-loads": "every load of the own frame reads bytes the path stored first",
     "one-operation": "at most one floating-point operation",
     "no-operation": "no floating-point operation, for the processor has no binary64 arithmetic",
@@ -138,12 +138,13 @@ def path_facts(state, isa, in_hardware):
             pass  # the object's read-only data: the ISA's semantics read it from the object (elf_object.constants)
         elif a.base == "sp":
             if event.kind == "store":
-                outside = [b.offset for b in span if b.offset >= 0 and not in_callee_area(isa, b.offset)]
+                outside = [b.offset for b in span if isa.in_caller_frame(b.offset) and
+                           not in_callee_area(isa, b.offset)]
                 if outside:
                     problems["caller-frame"].append(f"store to the caller's frame at sp{outside[0]:+d}: "
                                                     f"{event.instruction}")
                 written_frame.update(b.offset for b in span)
-            elif any(b.offset < 0 and b.offset not in written_frame for b in span):
+            elif any(not isa.in_caller_frame(b.offset) and b.offset not in written_frame for b in span):
                 problems["stack-loads"].append(f"load of a stack byte the path did not store first: "
                                                f"{event.instruction}")
         else:

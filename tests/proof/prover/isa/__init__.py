@@ -18,10 +18,11 @@ class Isa:
     nan_rule: a rule of nan_rules.py: the NaN its operations give.
     float_callee_saved: the floating-point registers among those a callee
         must preserve, by the names the fixtures' names use (check_prover_rejects.py).
-    callee_area: what the ABI lets a function store at or above the stack
-        pointer it was entered with, as (offset, size, what) from that stack
-        pointer: PowerPC's LR save word, SPARC's parameter array;
-        every other store there is a store into the caller's frame.
+    callee_area: what the ABI lets a function store in its caller's frame
+        (see in_caller_frame), as (offset, size, what) from the stack pointer
+        it was entered with: PowerPC's LR save word, SPARC's parameter array,
+        PA-RISC's return pointer word below that stack pointer; every other
+        store there is a store into the caller's frame.
     instructions: {address: instruction}, each with .address, .size and a
         str() for messages; made by __init__(obj) from obj.code.
     relocation_types: the relocations (elf_object.Relocation), by type name
@@ -46,7 +47,11 @@ class Isa:
         Address("return", -8)), every other register free(name, width); and
         state.callee_saved, {name: value at entry} of the registers a callee
         must preserve.
-    caller_stack(address, free): a byte at or above the entry stack pointer
+    in_caller_frame(offset): whether the stack byte at offset from the entry
+        stack pointer lies in the caller's frame rather than in the function's
+        own: at or above the entry stack pointer by default, for the stack
+        grows down; below it where the stack grows up (PA-RISC).
+    caller_stack(address, free): a byte of the caller's frame (in_caller_frame)
         that the routine loads without having stored it (i386's argument, the
         return address); raise Unsupported where the ABI puts nothing there.
     returned_value(state): the 64 bits the function returns.
@@ -88,6 +93,9 @@ class Isa:
 
     def callee_saved_now(self, state, name):
         return state.registers[name]
+
+    def in_caller_frame(self, offset):
+        return offset >= 0
 
     def is_padding(self, instruction):
         return False
