@@ -42,9 +42,13 @@ def functions(path):
 
 
 def normalized(text):
-    """Mnemonic and operands, without comments or spacing."""
-    text = re.split(r"[!#;]", text, maxsplit=1)[0].strip() if not text.startswith("#") else text
+    """Mnemonic and operands, without comments or spacing. A comment's mark
+    follows a space within the operands: at their start, # is m68k's
+    immediate."""
+    if text.startswith("#"):
+        return text, ""
     mnemonic, _, operands = text.partition(" ")
+    operands = re.split(r"\s[!#;]", operands.strip(), maxsplit=1)[0]
     return mnemonic, re.sub(r"\s+", "", operands)
 
 

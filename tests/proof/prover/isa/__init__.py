@@ -30,6 +30,11 @@ class Isa:
     binary64_in_hardware(obj): whether the processor obj is built for has
         binary64 arithmetic; if not, the contract asks for no floating-point
         operation at all.
+    fraction_by_integer_operations: whether the code builds the fractional
+        part of a value with both parts with integer operations though the
+        processor has binary64 arithmetic (the x87's and the 68881's, which
+        round to the caller's precision); the contract then asks for the
+        exact difference without a subtraction. False by default.
     enter(state, argument, free): the state at entry, as the ABI makes it:
         argument (64 bits) and iptr (Address("iptr", 0)) where they arrive,
         the stack pointer Address("sp", 0), the return address
@@ -52,7 +57,11 @@ class Isa:
         state.load and state.store; each floating-point operation appends
         Event("fp", i, operation="subtraction" or "division", operands=(a, b),
         result=bits, flags={flag: condition}) and each write of a
-        floating-point control or status register Event("control", i).
+        floating-point control or status register Event("control", i). A
+        load that converts a double to a wider register and may raise a flag
+        (the x87's fld, the 68881's fmove.d: invalid for a signaling NaN)
+        appends Event("fp", i, operation="conversion", operands=(bits,),
+        result=bits, flags=...).
         Anything it does not model raises Unsupported, naming it.
     is_padding(instruction): whether instruction is a no-op that aligns what
         follows it; only those may lie on no path.
@@ -62,6 +71,7 @@ class Isa:
 
     callee_area = ()
     float_callee_saved = ()
+    fraction_by_integer_operations = False
 
     @classmethod
     def accepts(cls, obj):
