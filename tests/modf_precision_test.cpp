@@ -50,11 +50,13 @@ void set_precision(unsigned bits)
 }
 #endif
 
-// Whether a setting takes effect: 1 + 2^-30 is 1 at 24 bits or single precision.
+// Whether a setting takes effect: 1 + 2^-30 is 1 at 24 bits or single
+// precision. In long double, which the x87 or the 68881 computes whatever
+// unit the build gives double arithmetic.
 bool single_precision_taken()
 {
-    volatile double one = 1.0, tiny = 0x1p-30;
-    volatile double sum = one + tiny;
+    volatile long double one = 1.0L, tiny = 0x1p-30L;
+    volatile long double sum = one + tiny;
     return sum == one;
 }
 
@@ -68,7 +70,6 @@ protected:
             SKIP_WHERE_DECLARED("precision-control", "this processor or emulator does not take the precision setting");
     }
     void TearDown() override { set_precision(saved_); }
-    unsigned saved() const { return saved_; }
 
 private:
     unsigned saved_ = 0;
@@ -99,10 +100,7 @@ TEST_P(modf_precision, splits_every_value_with_both_parts_exactly)
                 for (const std::uint64_t argument :
                      {fields | std::uint64_t{1} << k, fields | low_run, fields | (BINARY64_FRACTION & ~(low_run >> 1))}) {
                     const split result = call_modf(argument);
-                    // The test's own arithmetic in the default precision.
-                    set_precision(saved());
                     const char *broken = modf_broken_property(argument, result.integral, result.fractional);
-                    set_precision(GetParam().bits);
                     ASSERT_EQ(broken, nullptr) << broken << ": " << hex(argument) << " split into "
                                                << hex(result.integral) << " and " << hex(result.fractional);
                 }

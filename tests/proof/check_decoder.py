@@ -43,12 +43,10 @@ def functions(path):
 
 def normalized(text):
     """Mnemonic and operands, without comments or spacing. A comment's mark
-    follows a space within the operands: at their start, # is m68k's
-    immediate."""
-    if text.startswith("#"):
-        return text, ""
-    mnemonic, _, operands = text.partition(" ")
-    operands = re.split(r"\s[!#;]", operands.strip(), maxsplit=1)[0]
+    follows a space, or begins the operands followed by one: m68k's
+    immediates begin with #."""
+    mnemonic, _, operands = text.replace("\t", " ", 1).partition(" ")  # Alpha's objdump puts a tab after it
+    operands = re.split(r"\s[!#;]|^[!#;](?=\s|$)", operands.strip(), maxsplit=1)[0]
     return mnemonic, re.sub(r"\s+", "", operands)
 
 

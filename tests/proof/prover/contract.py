@@ -33,8 +33,8 @@ ARITHMETIC = ("subtraction", "division")
 OBLIGATIONS = {
     "iptr-stored-once": "each byte of *iptr stored exactly once",
     "iptr-not-read-first": "nothing of *iptr loaded before it is stored",
-    "no-other-memory": "no load or store of memory but *iptr and the stack",
-    "caller-frame": "no store at or above the entry stack pointer but where the ABI lets the callee store",
+    "no-other-memory": "no load or store of memory but *iptr and the stack, and loads of the object's constants",
+    "caller-frame": "no store into the caller's frame but where the ABI lets the callee store",
     "stack-loads": "every load of the own frame reads bytes the path stored first",
     "one-operation": "at most one floating-point operation",
     "no-operation": "no floating-point operation, for the processor has no binary64 arithmetic",
@@ -62,12 +62,13 @@ def truncated(d, x):
 
 def exact_difference(d, x):
     """x less its truncation, as binary64 bits: exact, so in any rounding mode.
-    Fresh bits, and the condition that ties them to the value by standard
-    terms only (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it)."""
+    Fresh bits tied to the value by standard terms only, as the domain's
+    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it)."""
     f64 = z3.FPSort(11, 53)
     value = z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64))
     bits = d.fresh("exact_difference", 64)
-    return bits, z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value)
+    d.definitions.append(z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value))
+    return bits
 
 
 def expected(d, x, difference, isa, in_hardware):
@@ -113,8 +114,8 @@ def path_facts(state, isa, in_hardware):
     operations = conversions = 0
     for event in state.events:
         if event.kind == "fp":
+            conversions += event.operation not in ARITHMETIC
             if event.operation not in ARITHMETIC:  # its flags before the store: path_formulas
-                conversions += 1
                 continue
             operations += 1
             if min(stored) == 0:
@@ -133,14 +134,17 @@ def path_facts(state, isa, in_hardware):
                     stored[b.offset] += 1
             elif any(stored[b.offset] == 0 for b in span):
                 problems["iptr-not-read-first"].append(f"load of what *iptr held before the call: {event.instruction}")
+        elif a.base == "constant" and event.kind == "load":
+            pass  # the object's read-only data: the ISA's semantics read it from the object (elf_object.constants)
         elif a.base == "sp":
             if event.kind == "store":
-                outside = [b.offset for b in span if b.offset >= 0 and not in_callee_area(isa, b.offset)]
+                outside = [b.offset for b in span if isa.in_caller_frame(b.offset) and
+                           not in_callee_area(isa, b.offset)]
                 if outside:
                     problems["caller-frame"].append(f"store to the caller's frame at sp{outside[0]:+d}: "
                                                     f"{event.instruction}")
                 written_frame.update(b.offset for b in span)
-            elif any(b.offset < 0 and b.offset not in written_frame for b in span):
+            elif any(not isa.in_caller_frame(b.offset) and b.offset not in written_frame for b in span):
                 problems["stack-loads"].append(f"load of a stack byte the path did not store first: "
                                                f"{event.instruction}")
         else:
@@ -170,14 +174,13 @@ def path_formulas(d, state, isa, x, in_hardware):
     # fraction bit below the point (the sign is then s whatever it was) and
     # otherwise left unconstrained, which no path may then return.
     subtractions = [e for e in state.events if e.kind == "fp" and e.operation == "subtraction"]
-    tied = d.true()  # what the difference's bits must satisfy
     if subtractions:
         a, b = subtractions[0].operands
         formulas.append(("subtraction-operands", OBLIGATIONS["subtraction-operands"],
                          d.and_(d.eq(a, x), d.eq(b, truncated(d, x)))))
         difference = subtractions[0].result
     elif not in_hardware or isa.fraction_by_integer_operations:
-        difference, tied = exact_difference(d, x)
+        difference = exact_difference(d, x)
     else:
         difference = d.ite(d.eq(truncated(d, x), x), d.bv(0, 64), d.fresh("unconstrained_difference", 64))
     want_stored, want_returned, want_flags = expected(d, x, difference, isa, in_hardware)
@@ -185,7 +188,7 @@ def path_formulas(d, state, isa, x, in_hardware):
     if got_stored is not None:
         formulas.append(("integral-part", OBLIGATIONS["integral-part"], d.eq(got_stored, want_stored)))
     formulas.append(("fractional-part", OBLIGATIONS["fractional-part"],
-                     d.or_(d.not_(tied), d.eq(isa.returned_value(state), want_returned))))
+                     d.eq(isa.returned_value(state), want_returned)))
     operations = [e for e in state.events if e.kind == "fp"]
     never = d.eq(d.bv(0, 1), d.bv(1, 1))
     for f in FLAGS:
@@ -197,7 +200,7 @@ def path_formulas(d, state, isa, x, in_hardware):
             formulas.append(("callee-saved", f"{r} preserved", now == value if not isinstance(value, tuple) else
                              d.and_(*[a == b for a, b in zip(now, value)])))
     stored = set()
-    for e in state.events:  # a conversion (the x87's or the 68881's load of a double) may come first, raising nothing
+    for e in state.events:  # a conversion (an x87 or 68881 load of a double) may come first, raising nothing
         if e.kind == "store" and e.address.base == "iptr":
             stored.update(e.address.offset + k for k in range(e.size))
         elif e.kind == "fp" and e.operation not in ARITHMETIC and not set(range(8)) <= stored:

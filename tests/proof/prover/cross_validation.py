@@ -84,7 +84,7 @@ def model(isa, pattern, mode):
     def initial(address, instruction):
         if address.base == "iptr":
             return Bits(PRIOR_CONTENTS >> (8 * (7 - address.offset)), 8)
-        if address.base == "sp" and address.offset >= 0:
+        if address.base == "sp" and isa.in_caller_frame(address.offset):
             return isa.caller_stack(address, free)
         return Bits(0xA5, 8)
 

@@ -18,12 +18,16 @@ class Isa:
     nan_rule: a rule of nan_rules.py: the NaN its operations give.
     float_callee_saved: the floating-point registers among those a callee
         must preserve, by the names the fixtures' names use (check_prover_rejects.py).
-    callee_area: what the ABI lets a function store at or above the stack
-        pointer it was entered with, as (offset, size, what) from that stack
-        pointer: PowerPC's LR save word, SPARC's parameter array;
-        every other store there is a store into the caller's frame.
+    callee_area: what the ABI lets a function store in its caller's frame
+        (see in_caller_frame), as (offset, size, what) from the stack pointer
+        it was entered with: PowerPC's LR save word, SPARC's parameter array,
+        PA-RISC's return pointer word below that stack pointer; every other
+        store there is a store into the caller's frame.
     instructions: {address: instruction}, each with .address, .size and a
         str() for messages; made by __init__(obj) from obj.code.
+    relocation_types: the relocations (elf_object.Relocation), by type name
+        or number, that the semantics resolve; an object whose function has
+        any other is refused, its bytes not final.
 
     accepts(obj) (class method): whether obj (elf_object.FunctionObject) is
         built for this ISA and ABI.
@@ -43,7 +47,11 @@ class Isa:
         Address("return", -8)), every other register free(name, width); and
         state.callee_saved, {name: value at entry} of the registers a callee
         must preserve.
-    caller_stack(address, free): a byte at or above the entry stack pointer
+    in_caller_frame(offset): whether the stack byte at offset from the entry
+        stack pointer lies in the caller's frame rather than in the function's
+        own: at or above the entry stack pointer by default, for the stack
+        grows down; below it where the stack grows up (PA-RISC).
+    caller_stack(address, free): a byte of the caller's frame (in_caller_frame)
         that the routine loads without having stored it (i386's argument, the
         return address); raise Unsupported where the ABI puts nothing there.
     returned_value(state): the 64 bits the function returns.
@@ -65,6 +73,9 @@ class Isa:
         Anything it does not model raises Unsupported, naming it.
     is_padding(instruction): whether instruction is a no-op that aligns what
         follows it; only those may lie on no path.
+    check_relocations(obj): raises Unsupported unless the code is final
+        whatever the linker does with obj.relocations of relocation_types
+        (by default every one of those is).
     mutant(code): (description, bytes) with the first exponent bias of -1023
         (or its positive form, as the code has it) made one off, or raises
         Unsupported."""
@@ -72,6 +83,7 @@ class Isa:
     callee_area = ()
     float_callee_saved = ()
     fraction_by_integer_operations = False
+    relocation_types = ()
 
     @classmethod
     def accepts(cls, obj):
@@ -83,8 +95,14 @@ class Isa:
     def callee_saved_now(self, state, name):
         return state.registers[name]
 
+    def in_caller_frame(self, offset):
+        return offset >= 0
+
     def is_padding(self, instruction):
         return False
+
+    def check_relocations(self, obj):
+        pass
 
 
 def _classes():
@@ -104,6 +122,13 @@ def isa_for(obj):
         except NotImplementedError:  # a module's common base of its ISA's variants
             continue
         if accepted:
-            return cls(obj)
+            unresolved = [r for r in obj.relocations if r.kind not in cls.relocation_types
+                          and r.number not in cls.relocation_types]
+            if unresolved:
+                raise Unsupported(f"{len(unresolved)} relocations in the function, first {unresolved[0].kind} at "
+                                  f"{unresolved[0].offset:#x}: its bytes are not final")
+            isa = cls(obj)
+            isa.check_relocations(obj)
+            return isa
     raise Unsupported(f"no instruction semantics for {obj.machine}, ELF{obj.elf_class}, "
                       f"{'big' if obj.big_endian else 'little'} endian, flags {obj.flags:#x}")
