@@ -66,6 +66,29 @@ def mapping_symbols(elf, section_index, start, size):
     return sorted(found)
 
 
+def resolve_local(elf, relocations, inside, section_index, start, code):
+    """code with the relocations applied that the linker resolves alike
+    wherever it places the section: a branch's, against a local label of
+    the function's own section (MIPS release 6's assembler leaves those),
+    as the ISA's module resolves them; returns (code, the others)."""
+    from .isa import resolve_relocation  # the ISA package needs none of this module
+    symbols = elf.get_section(relocations["sh_link"])
+    kept = []
+    for r in inside:
+        target = symbols.get_symbol(r["r_info_sym"])
+        addend = r["r_addend"] if relocations.is_RELA() else None
+        resolved = None
+        if target["st_shndx"] == section_index and target["st_info"]["bind"] == "STB_LOCAL" and \
+                target["st_info"]["type"] in ("STT_NOTYPE", "STT_SECTION"):
+            resolved = resolve_relocation(elf["e_machine"], r["r_info_type"], code, r["r_offset"] - start,
+                                          target["st_value"] - start, addend, not elf.little_endian)
+        if resolved is None:
+            kept.append(r)
+        else:
+            code = resolved
+    return code, kept
+
+
 def function_object(path, symbol):
     """The defined function symbol's FunctionObject; refuses a function whose
     bytes the linker would still patch (relocations in it)."""
@@ -87,17 +110,19 @@ def function_object(path, symbol):
                 address = start
                 if elf["e_type"] != "ET_REL":  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
+                code = text.data()[start:start + size]
                 for relocations in elf.iter_sections():
                     if isinstance(relocations, RelocationSection) and relocations["sh_info"] == s["st_shndx"]:
                         inside = [r for r in relocations.iter_relocations() if start <= r["r_offset"] < start + size]
-                        if inside:
-                            raise NotFound(f"{symbol} in {member} has {len(inside)} relocations: "
+                        code, kept = resolve_local(elf, relocations, inside, s["st_shndx"], start, code)
+                        if kept:
+                            raise NotFound(f"{symbol} in {member} has {len(kept)} relocations: "
                                            "its bytes are not final")
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 return FunctionObject(
                     machine=elf["e_machine"], elf_class=elf.elfclass, big_endian=not elf.little_endian,
-                    flags=elf["e_flags"], code=text.data()[start:start + size], entry=value,
+                    flags=elf["e_flags"], code=code, entry=value,
                     mapping=[(offset, name) for offset, name in
                              mapping_symbols(elf, s["st_shndx"], address, size)],
                     attributes=attributes, member=member)

@@ -52,3 +52,24 @@ class DefaultNan(Ieee754_2008):
 
     def result(self, d, a, b):
         return d.bv(self.default_nan, 64)
+
+
+class SignalingBitSet:
+    """The encoding before IEEE 754-2008 that MIPS keeps without its NaN2008
+    mode: a NaN with the top fraction bit set signals. Setting no bit can
+    quiet such a NaN (clearing it could leave an infinity), so the quiet form
+    of a signaling NaN is the default NaN. An operation on a signaling NaN
+    gives the default NaN; on quiet NaNs alone, the first of them unchanged."""
+
+    def __init__(self, default_nan):
+        self.default_nan = default_nan
+
+    def signaling(self, d, p):
+        return d.and_(is_nan(d, p), d.eq(d.extract(51, 51, p), d.bv(1, 1)))
+
+    def quieted(self, d, p):
+        return d.ite(self.signaling(d, p), d.bv(self.default_nan, 64), p)
+
+    def result(self, d, a, b):
+        return d.ite(d.or_(self.signaling(d, a), self.signaling(d, b)), d.bv(self.default_nan, 64),
+                     d.ite(is_nan(d, a), a, d.ite(is_nan(d, b), b, d.bv(self.default_nan, 64))))

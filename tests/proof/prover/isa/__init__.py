@@ -56,7 +56,13 @@ class Isa:
         follows it; only those may lie on no path.
     mutant(code): (description, bytes) with the first exponent bias of -1023
         (or its positive form, as the code has it) made one off, or raises
-        Unsupported."""
+        Unsupported.
+    resolve_relocation(machine, kind, code, offset, target, addend,
+        big_endian) (class method, optional): code with the relocation of
+        type kind at offset applied, where it is a branch's to target (an
+        offset in the same code, as is offset) that only the distance fixes;
+        addend is None where the relocation keeps it in place (REL). None
+        where the ISA does not resolve it: the object's bytes are not final."""
 
     callee_area = ()
     float_callee_saved = ()
@@ -73,6 +79,10 @@ class Isa:
 
     def is_padding(self, instruction):
         return False
+
+    @classmethod
+    def resolve_relocation(cls, machine, kind, code, offset, target, addend, big_endian):
+        return None
 
 
 def _classes():
@@ -95,3 +105,13 @@ def isa_for(obj):
             return cls(obj)
     raise Unsupported(f"no instruction semantics for {obj.machine}, ELF{obj.elf_class}, "
                       f"{'big' if obj.big_endian else 'little'} endian, flags {obj.flags:#x}")
+
+
+def resolve_relocation(machine, kind, code, offset, target, addend, big_endian):
+    """code with a branch's relocation applied by the ISA module that knows
+    it, or None (see Isa.resolve_relocation)."""
+    for cls in _classes():
+        resolved = cls.resolve_relocation(machine, kind, code, offset, target, addend, big_endian)
+        if resolved is not None:
+            return resolved
+    return None
