@@ -57,9 +57,10 @@ class DefaultNan(Ieee754_2008):
 class SignalingBitSet:
     """The encoding before IEEE 754-2008 that MIPS keeps without its NaN2008
     mode: a NaN with the top fraction bit set signals. Setting no bit can
-    quiet such a NaN (clearing it could leave an infinity), so the quiet form
-    of a signaling NaN is the default NaN. An operation on a signaling NaN
-    gives the default NaN; on quiet NaNs alone, the first of them unchanged."""
+    quiet such a NaN (clearing it could leave an infinity), so its quiet
+    form is the default NaN. An operation that gives a NaN gives the default
+    NaN, whether its NaN operand signals or not (the MIPS FPU in this mode,
+    as the cross-validation runs it on both kinds)."""
 
     def __init__(self, default_nan):
         self.default_nan = default_nan
@@ -71,5 +72,4 @@ class SignalingBitSet:
         return d.ite(self.signaling(d, p), d.bv(self.default_nan, 64), p)
 
     def result(self, d, a, b):
-        return d.ite(d.or_(self.signaling(d, a), self.signaling(d, b)), d.bv(self.default_nan, 64),
-                     d.ite(is_nan(d, a), a, d.ite(is_nan(d, b), b, d.bv(self.default_nan, 64))))
+        return d.bv(self.default_nan, 64)

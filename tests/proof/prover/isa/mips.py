@@ -14,7 +14,7 @@ after one, its forbidden slot, must not be a branch.
 
 The FPU rounds in the domain's rounding mode. Without EF_MIPS_NAN2008 its NaNs
 are the legacy ones (a set top fraction bit signals, the default NaN is
-0x7ff7ffffffffffff, a signaling operand gives the default NaN); with it,
+0x7ff7ffffffffffff, and every NaN an operation gives); with it,
 IEEE 754-2008's (the default NaN 0x7ff8000000000000, a signaling operand
 quieted first, else the first quiet one)."""
 
