@@ -82,7 +82,7 @@ class Word:
             return self.rt in (0, 1, 2, 3, 16, 17, 18, 19)
         if op == 0x11:
             return rs == 8 or (r6 and rs in (9, 13))
-        return op in (2, 3, 4, 5, 6, 7, 0x14, 0x15, 0x16, 0x17) or \
+        return op in (2, 3, 4, 5, 6, 7, 0x14, 0x15, 0x16, 0x17) or (not r6 and op == 0x1D) or \
             (r6 and op in (0x08, 0x18, 0x32, 0x36, 0x3A, 0x3E))
 
     def set(self, form, operands, **fields):
@@ -118,8 +118,8 @@ class Word:
             self.set("bgeuc", f"{s},{t},{branch:x}", target=branch, compact=True)
         elif r6 and op == 7 and rs != 0 and rt != 0 and rs != rt:
             self.set("bltuc", f"{s},{t},{branch:x}", target=branch, compact=True)
-        elif r6 and op == 8 and 0 < rs < rt:
-            self.set("beqc", f"{s},{t},{branch:x}", target=branch, compact=True)
+        elif r6 and op in (0x08, 0x18) and 0 < rs < rt:
+            self.set("beqc" if op == 0x08 else "bnec", f"{s},{t},{branch:x}", target=branch, compact=True)
         elif op == 9:
             if rs == 0:
                 self.set("addiu", f"{t},{self.simm}", mnemonic="li")
@@ -341,7 +341,7 @@ class Mips(Isa):
                 raise Unsupported(f"a branch in the forbidden slot of {i}")
         a, b = self.data(state, i.rs, i), self.data(state, i.rt, i)
         condition = {"beq": d.eq, "bne": lambda x, y: d.not_(d.eq(x, y)), "beql": d.eq,
-                     "bnel": lambda x, y: d.not_(d.eq(x, y)), "beqc": d.eq,
+                     "bnel": lambda x, y: d.not_(d.eq(x, y)), "beqc": d.eq, "bnec": lambda x, y: d.not_(d.eq(x, y)),
                      "bltuc": d.ult, "bgeuc": lambda x, y: d.ule(y, x)}[i.form](a, b)
         if i.delayed and not i.likely:
             self.run_slot(state, i)
