@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """MIPS under the o32 ABI (32-bit, either byte order, release 2 or release 6)
 and the n64 ABI (64-bit): the semantics of the instructions that GCC and
-Clang emit for modf, and nothing else, decoded from the instruction words by
+Clang emit for modf and for the prover's wrong functions, and nothing else
+(anything else stops the proof, named), decoded from the instruction words by
 a decoder of this module whose text check_mips_decoder.py compares with
 objdump's (capstone 4 stops at release 6's compact branches and odd FPRs).
 
@@ -13,10 +14,11 @@ it is taken); release 6's compact branches have none, and the instruction
 after one, its forbidden slot, must not be a branch.
 
 The FPU rounds in the domain's rounding mode. Without EF_MIPS_NAN2008 its NaNs
-are the legacy ones (a set top fraction bit signals, the default NaN is
-0x7ff7ffffffffffff, and every NaN an operation gives); with it,
-IEEE 754-2008's (the default NaN 0x7ff8000000000000, a signaling operand
-quieted first, else the first quiet one)."""
+are the legacy ones: a set top fraction bit signals, and every NaN an
+operation gives is the default NaN 0x7ff7ffffffffffff. With it they are
+IEEE 754-2008's: the default NaN is 0x7ff8000000000000, and an operation
+gives its signaling operand quieted, else its first quiet one. A write of
+the FCSR (ctc1, to it or to one of its views) is a control-register event."""
 
 from ..machine import Address, Event, Unsupported
 from ..nan_rules import SignalingBitSet, SignalingFirstQuieted
@@ -129,8 +131,11 @@ class Word:
             self.set("daddiu", f"{t},{s},{self.simm}")
         elif op == 0x0B:
             self.set("sltiu", f"{t},{s},{self.simm}")
-        elif op == 0x0C:
-            self.set("andi", f"{t},{s},{self.imm:#x}")
+        elif op in (0x0C, 0x0D):
+            if op == 0x0D and rs == 0:
+                self.set("ori", f"{t},{self.imm:#x}", mnemonic="li")
+            else:
+                self.set("andi" if op == 0x0C else "ori", f"{t},{s},{self.imm:#x}")
         elif op == 0x0F and rs == 0:
             self.set("lui", f"{t},{self.imm:#x}")
         elif op in (0x23, 0x2B) or (wide and op in (0x37, 0x3F)):  # lw, sw, ld, sd
@@ -151,8 +156,8 @@ class Word:
             self.set("sllv", f"{d},{t},{s}")
         elif wide and funct in (0x14, 0x16) and sa == 0:
             self.set("dsllv" if funct == 0x14 else "dsrlv", f"{d},{t},{s}")
-        elif funct in (0x23, 0x24, 0x25, 0x26, 0x27) and sa == 0:  # subu, and, or (move), xor, nor
-            form = {0x23: "subu", 0x24: "and", 0x25: "or", 0x26: "xor", 0x27: "nor"}[funct]
+        elif funct in (0x23, 0x24, 0x25, 0x26, 0x27, 0x2B) and sa == 0:  # subu, and, or (move), xor, nor, sltu
+            form = {0x23: "subu", 0x24: "and", 0x25: "or", 0x26: "xor", 0x27: "nor", 0x2B: "sltu"}[funct]
             if form == "or" and rt == 0:
                 self.set("or", f"{d},{s}", mnemonic="move")
             else:
@@ -383,12 +388,14 @@ class Mips(Isa):
         if form == "or" and i.rt == 0 and isinstance(state.registers.get(self.names[i.rs]), Address):  # move
             self.set_gpr(state, i.rd, state.registers[self.names[i.rs]])
             return
-        if form == "sltiu":
-            less = d.ult(self.data(state, i.rs, i), d.bv(i.simm, w))
-            self.set_gpr(state, i.rt, d.ite(less, d.bv(1, w), d.bv(0, w)))
+        if form in ("sltiu", "sltu"):
+            than = d.bv(i.simm, w) if form == "sltiu" else self.data(state, i.rt, i)
+            less = d.ult(self.data(state, i.rs, i), than)
+            self.set_gpr(state, i.rt if form == "sltiu" else i.rd, d.ite(less, d.bv(1, w), d.bv(0, w)))
             return
-        if form == "andi":
-            self.set_gpr(state, i.rt, self.data(state, i.rs, i) & d.bv(i.imm, w))
+        if form in ("andi", "ori"):
+            source, immediate = self.data(state, i.rs, i), d.bv(i.imm, w)
+            self.set_gpr(state, i.rt, source & immediate if form == "andi" else source | immediate)
             return
         if form == "lui":
             self.set_word(state, i.rt, d.bv(i.imm << 16, 32))
