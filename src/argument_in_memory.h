@@ -10,14 +10,14 @@
 #include "double_bits.h"
 #include "words_in_memory.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace compat_modf {
 
 class argument_in_memory {
 public:
     struct parameter {
-        std::uint32_t words[2];
+        uint32_t words[2];
     };
     static_assert(sizeof(parameter) == sizeof(double));
 

@@ -7,7 +7,7 @@
 #include "processor_abi.h"
 #include "words_in_memory.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace compat_modf {
 
@@ -25,7 +25,7 @@ public:
     auto words(volatile double &stack_place) const noexcept
     {
         if constexpr (float_registers_reach_integer_ones_through_memory) {
-            using aliasing_word [[gnu::may_alias]] = std::uint32_t;
+            using aliasing_word [[gnu::may_alias]] = uint32_t;
             stack_place = value_;
             return words_in_memory(reinterpret_cast<const volatile aliasing_word *>(&stack_place));
         } else {

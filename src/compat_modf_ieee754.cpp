@@ -4,6 +4,7 @@
 // modf receives it as its bytes (see modf_argument.h), a parameter that the
 // header's double would conflict with. The call is the same.
 #include "modf_argument.h"
+#include "processor_abi.h"
 #include "split_with_32_bit_words.h"
 #include "split_with_64_bit_words.h"
 
@@ -21,10 +22,11 @@
 #endif
 
 // The one place where the processor's word size, which its pointers have,
-// chooses between the two formulations of the split.
+// chooses between the two formulations of the split; without binary64
+// arithmetic, the 32-bit one builds every result with integer operations.
 extern "C" double modf(compat_modf::modf_parameter value, double *iptr) noexcept
 {
-    if constexpr (sizeof(void *) >= 8)
+    if constexpr (sizeof(void *) >= 8 && compat_modf::binary64_in_hardware)
         return compat_modf::split_with_64_bit_words(value, iptr);
     else
         return compat_modf::split_with_32_bit_words(value, iptr);

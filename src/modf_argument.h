@@ -9,11 +9,18 @@
 #include "double_bits.h"
 #include "processor_abi.h"
 
-#include <type_traits>
-
 namespace compat_modf {
 
-using modf_argument = std::conditional_t<double_argument_in_memory, argument_in_memory, argument_in_register>;
+template <bool in_memory>
+struct argument_of_the_abi {
+    using type = argument_in_register;
+};
+template <>
+struct argument_of_the_abi<true> {
+    using type = argument_in_memory;
+};
+
+using modf_argument = argument_of_the_abi<double_argument_in_memory>::type;
 using modf_parameter = modf_argument::parameter;
 
 // The argument's bits, its words read at once.

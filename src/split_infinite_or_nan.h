@@ -3,9 +3,11 @@
 #ifndef COMPAT_MODF_SPLIT_INFINITE_OR_NAN_H
 #define COMPAT_MODF_SPLIT_INFINITE_OR_NAN_H
 
+#include "double_bits.h"
 #include "run_time_floating_point.h"
+#include "words_in_memory.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace compat_modf {
 
@@ -17,7 +19,7 @@ namespace compat_modf {
 inline double positive_zero_built_in_the_stack() noexcept
 {
     using aliasing_double [[gnu::may_alias]] = double;
-    alignas(double) volatile std::uint32_t zero_words[2] = {0, 0};
+    alignas(double) volatile uint32_t zero_words[2] = {0, 0};
     return *reinterpret_cast<volatile aliasing_double *>(zero_words);
 }
 
@@ -32,6 +34,21 @@ inline double split_infinite_or_nan(const Argument &argument, const Words &words
 {
     argument.store(words, iptr);
     return positive_zero / *static_cast<volatile double *>(iptr);
+}
+
+// Where there is no binary64 arithmetic, the same results built from bits:
+// the zero of its sign for an infinity, and a NaN's quiet form, its payload
+// kept; no flag is raised.
+template <class Argument, class Words>
+inline double split_infinite_or_nan_by_integer_operations(const Argument &argument, const Words &words,
+                                                          double *iptr) noexcept
+{
+    argument.store(words, iptr);
+    const double_bits bits = bits_of(words);
+    if ((bits.fraction_high() | bits.fraction_low()) == 0)
+        return bits.signed_zero().value();
+    constexpr uint32_t quiet = uint32_t{1} << (double_bits::fraction_high_width - 1);
+    return double_bits::from_words(bits.upper_word() | quiet, bits.lower_word()).value();
 }
 
 }  // namespace compat_modf

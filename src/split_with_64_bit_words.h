@@ -9,7 +9,7 @@
 #include "run_time_floating_point.h"
 #include "split_infinite_or_nan.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace compat_modf {
 
@@ -24,12 +24,12 @@ inline double split_with_64_bit_words(modf_parameter value, double *iptr) noexce
 {
     const modf_argument argument(value);
     const double_bits bits = bits_of_argument(argument);
-    const std::uint32_t exponent = bits.exponent();
+    const uint32_t exponent = bits.exponent();
 
     // 1 <= |value| < 2^52: 1 to 52 fraction bits lie below the binary point.
-    const std::uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
+    const uint32_t above_point = exponent - double_bits::exponent_bias;  // wraps below one
     if (above_point < double_bits::fraction_width) [[likely]] {
-        const std::uint32_t below_point = double_bits::fraction_width - above_point;
+        const uint32_t below_point = double_bits::fraction_width - above_point;
         const double_bits integral = double_bits::from_pattern(bits.pattern() >> below_point << below_point);
         integral.store(iptr);
         if (integral == bits) [[unlikely]]  // no fraction bit was set
@@ -46,8 +46,8 @@ inline double split_with_64_bit_words(modf_parameter value, double *iptr) noexce
     // fractional part is that zero. Of these exponents, the top exponent bit
     // is set exactly for the integral ones: spread over the word, it keeps
     // the value in one part and only the sign in the other.
-    const std::uint64_t integral = static_cast<std::uint64_t>(static_cast<std::int64_t>(bits.pattern() << 1) >> 63);
-    const std::uint64_t sign = std::uint64_t{1} << 63;
+    const uint64_t integral = static_cast<uint64_t>(static_cast<int64_t>(bits.pattern() << 1) >> 63);
+    const uint64_t sign = uint64_t{1} << 63;
     double_bits::from_pattern(bits.pattern() & (integral | sign)).store(iptr);
     return double_bits::from_pattern(bits.pattern() & (~integral | sign)).value();
 }

@@ -5,8 +5,7 @@
 
 #include "double_bits.h"
 
-#include <bit>
-#include <cstdint>
+#include <stdint.h>
 
 namespace compat_modf {
 
@@ -14,13 +13,13 @@ namespace compat_modf {
 // words would be moved through a vector register where SSE2 is enabled.
 class words_in_memory {
 public:
-    explicit words_in_memory(const volatile std::uint32_t *words) noexcept : words_(words) {}
-    std::uint32_t upper_word() const noexcept { return words_[upper_first ? 0 : 1]; }
-    std::uint32_t lower_word() const noexcept { return words_[upper_first ? 1 : 0]; }
+    explicit words_in_memory(const volatile uint32_t *words) noexcept : words_(words) {}
+    uint32_t upper_word() const noexcept { return words_[upper_first ? 0 : 1]; }
+    uint32_t lower_word() const noexcept { return words_[upper_first ? 1 : 0]; }
 
 private:
-    static constexpr bool upper_first = std::endian::native == std::endian::big;
-    const volatile std::uint32_t *words_;
+    static constexpr bool upper_first = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+    const volatile uint32_t *words_;
 };
 
 // Both words at once, as double_bits (which has the same two operations).

@@ -98,14 +98,52 @@ static inline struct flag_behaviour flag_behaviour_here(void)
     return b;
 }
 
-/* Why the flags that calls raise cannot be checked here, or NULL if they
-   can; for_signaling_nans: whether the calls include signaling NaNs. */
-static inline const char *why_raised_flags_cannot_be_checked(struct flag_behaviour b, int for_signaling_nans)
+/* What this platform's processor, or the emulator that runs the tests,
+   cannot show, as the build declares it (COMPAT_MODF_PLATFORM_GAPS, from
+   cmake/platform_gaps.cmake and the toolchain file; the platform table of
+   docs/platforms.md): space-separated names of
+     rounding-modes     a rounding mode that fesetround accepts is not taken
+     flush-to-zero      the processor's flush-to-zero mode is not taken (a
+                        processor without one has nothing to check)
+     traps              no floating-point trap is delivered as a signal
+     invalid-cleared    invalid cannot be cleared once a signaling NaN raised it
+     invalid-raised     no invalid is raised for an operation on a signaling NaN
+     raised-flags-kept  the flags that feraiseexcept raises are not kept
+     signal-handler     the floating-point registers of interrupted code are
+                        not kept across a signal handler
+   A check that finds it cannot be made here is skipped where the platform
+   declares that gap, and fails everywhere else. */
+#ifndef COMPAT_MODF_PLATFORM_GAPS
+#define COMPAT_MODF_PLATFORM_GAPS ""
+#endif
+
+static inline int gap_declared(const char *gap)
 {
-    if (!b.clears_invalid_after_a_signaling_nan)
+    const char *list = COMPAT_MODF_PLATFORM_GAPS;
+    while (*list) {
+        const char *g = gap;
+        while (*list == ' ') ++list;
+        while (*g && *list == *g) ++g, ++list;
+        if (!*g && (*list == ' ' || !*list)) return 1;
+        while (*list && *list != ' ') ++list;
+    }
+    return 0;
+}
+
+/* Why the flags that calls raise cannot be checked here, or NULL if they
+   can, and in *gap the gap it is; for_signaling_nans: whether the calls
+   include signaling NaNs. */
+static inline const char *why_raised_flags_cannot_be_checked(struct flag_behaviour b, int for_signaling_nans,
+                                                             const char **gap)
+{
+    if (!b.clears_invalid_after_a_signaling_nan) {
+        *gap = "invalid-cleared";
         return "this processor or emulator cannot clear invalid once a signaling NaN has raised it";
-    if (for_signaling_nans && !b.raises_invalid_for_a_signaling_nan)
+    }
+    if (for_signaling_nans && !b.raises_invalid_for_a_signaling_nan) {
+        *gap = "invalid-raised";
         return "this processor or emulator raises no invalid for an operation on a signaling NaN";
+    }
     return NULL;
 }
 

@@ -106,6 +106,7 @@ bool signal_handlers_keep_floating_point_registers()
 TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_single_threaded_results)
 {
     static_assert(std::atomic<unsigned>::is_always_lock_free);
+    const char *gap;
     std::vector<stream> streams;
     for (const bool flushing : {false, true}) {
         if (flushing && !HAS_FLUSH_TO_ZERO) continue;
@@ -113,7 +114,7 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
             if (rounding_mode_takes_effect(m.mode))
                 streams.push_back(make_stream(0x74687264 + streams.size(), m.mode, flushing));
             else if (!flushing)
-                std::printf("rounding %s not checked: not taken here\n", m.name);
+                NOTE_WHERE_DECLARED("rounding-modes", std::string("rounding ") + m.name + ": not taken here");
         }
     }
     const stream handler_arguments = make_stream(0x7369676e, FE_TONEAREST, false);
@@ -122,8 +123,9 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
     handler_wrong = 0;
     const bool with_handler = signal_handlers_keep_floating_point_registers();
     if (!with_handler)
-        std::printf("signal handler not checked: this processor or emulator does not keep the floating-point "
-                    "registers of code that a signal handler interrupts; the threads run alone\n");
+        NOTE_WHERE_DECLARED("signal-handler",
+                            "signal handler: this processor or emulator does not keep the floating-point registers "
+                            "of code that a signal handler interrupts; the threads run alone");
 
     struct sigaction action {}, previous{};
     action.sa_handler = split_in_handler;
@@ -183,11 +185,11 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
         SCOPED_TRACE("thread " + std::to_string(t) + (streams[t].flushing ? ", flush-to-zero" : ""));
         EXPECT_GE(passes[t], 1u);
         EXPECT_EQ(wrong[t], 0u) << "of " << passes[t] * streams[t].arguments.size() << " calls";
-        if (!why_raised_flags_cannot_be_checked(true)) {
+        if (!why_raised_flags_cannot_be_checked(true, &gap)) {
             EXPECT_EQ(flag_names(flags[t]), "invalid") << "the arguments hold signaling NaNs and nothing inexact";
         }
     }
-    if (const char *why = why_raised_flags_cannot_be_checked(true)) std::printf("flags not checked: %s\n", why);
+    if (const char *why = why_raised_flags_cannot_be_checked(true, &gap)) NOTE_WHERE_DECLARED(gap, std::string("flags: ") + why);
 }
 
 }  // namespace

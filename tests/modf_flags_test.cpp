@@ -18,7 +18,8 @@ class modf_flags : public ::testing::TestWithParam<rounding_mode> {};
 
 TEST_P(modf_flags, none_for_finite_infinite_and_quiet_nan_arguments)
 {
-    if (const char *why = why_raised_flags_cannot_be_checked(false)) GTEST_SKIP() << why;
+    const char *gap;
+    if (const char *why = why_raised_flags_cannot_be_checked(false, &gap)) SKIP_WHERE_DECLARED(gap, why);
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const std::uint64_t argument : arguments_that_raise_nothing()) {
@@ -28,7 +29,8 @@ TEST_P(modf_flags, none_for_finite_infinite_and_quiet_nan_arguments)
 
 TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
 {
-    if (const char *why = why_raised_flags_cannot_be_checked(true)) GTEST_SKIP() << why;
+    const char *gap;
+    if (const char *why = why_raised_flags_cannot_be_checked(true, &gap)) SKIP_WHERE_DECLARED(gap, why);
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const std::uint64_t argument : signaling_nan_arguments()) {
@@ -39,7 +41,8 @@ TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
 TEST_P(modf_flags, flags_raised_before_the_call_stay_raised)
 {
     if (!flags_here().keeps_raised_flags)
-        GTEST_SKIP() << "this processor or emulator does not keep the flags that feraiseexcept raises";
+        SKIP_WHERE_DECLARED("raised-flags-kept",
+                            "this processor or emulator does not keep the flags that feraiseexcept raises");
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const std::uint64_t argument : arguments_that_raise_nothing()) {

@@ -31,8 +31,9 @@ outcome call_with_flags(modf_function function, std::uint64_t argument)
 bool flags_checked()
 {
     static const bool checked = [] {
-        const char *why = why_raised_flags_cannot_be_checked(true);
-        if (why) std::printf("flags not checked, values only: %s\n", why);
+        const char *gap;
+        const char *why = why_raised_flags_cannot_be_checked(true, &gap);
+        if (why) NOTE_WHERE_DECLARED(gap, std::string("flags, values only: ") + why);
         return why == nullptr;
     }();
     return checked;
@@ -46,7 +47,7 @@ const std::array<bool, ROUNDING_MODE_COUNT> &modes_taken()
         std::array<bool, ROUNDING_MODE_COUNT> t{};
         for (std::size_t n = 0; n < t.size(); ++n) {
             t[n] = rounding_mode_takes_effect(rounding_modes[n].mode);
-            if (!t[n]) std::printf("rounding %s not checked: not taken here\n", rounding_modes[n].name);
+            if (!t[n]) NOTE_WHERE_DECLARED("rounding-modes", std::string("rounding ") + rounding_modes[n].name + ": not taken here");
         }
         return t;
     }();

@@ -115,10 +115,29 @@ inline split call_modf(std::uint64_t argument, std::uint64_t prior_integral = 0)
     return call(modf_under_test, argument, prior_integral);
 }
 
-#define SKIP_UNLESS_ROUNDING_TAKES_EFFECT(m)                                                           \
-    do {                                                                                               \
-        if (!rounding_mode_takes_effect((m).mode))                                                     \
-            GTEST_SKIP() << "this processor or emulator does not take the rounding mode " << (m).name; \
+// A check that cannot be made here: skipped where the platform declares the
+// gap (see gap_declared), and a failure everywhere else.
+#define SKIP_WHERE_DECLARED(gap, why)                                                              \
+    do {                                                                                           \
+        if (gap_declared(gap)) GTEST_SKIP() << (why);                                              \
+        FAIL() << (why) << ": this platform does not declare the gap " << (gap) << ", so it must " \
+               << "show what this test checks";                                                    \
+    } while (0)
+#define NOTE_WHERE_DECLARED(gap, why)                                                          \
+    do {                                                                                       \
+        if (gap_declared(gap))                                                                 \
+            std::printf("not checked: %s\n", std::string(why).c_str());                        \
+        else                                                                                   \
+            ADD_FAILURE() << (why) << ": this platform does not declare the gap " << (gap)     \
+                          << ", so it must show what this test checks";                        \
+    } while (0)
+
+#define SKIP_UNLESS_ROUNDING_TAKES_EFFECT(m)                                                                   \
+    do {                                                                                                       \
+        if (!rounding_mode_takes_effect((m).mode))                                                             \
+            SKIP_WHERE_DECLARED("rounding-modes",                                                              \
+                                std::string("this processor or emulator does not take the rounding mode ") + \
+                                    (m).name);                                                                 \
     } while (0)
 
 // Sets a rounding mode for one scope and restores round-to-nearest after it.
@@ -158,9 +177,9 @@ inline const flag_behaviour &flags_here()
     return behaviour;
 }
 
-inline const char *why_raised_flags_cannot_be_checked(bool for_signaling_nans)
+inline const char *why_raised_flags_cannot_be_checked(bool for_signaling_nans, const char **gap)
 {
-    return ::why_raised_flags_cannot_be_checked(flags_here(), for_signaling_nans);
+    return ::why_raised_flags_cannot_be_checked(flags_here(), for_signaling_nans, gap);
 }
 
 }  // namespace modf_test

@@ -72,7 +72,7 @@ const char *why_traps_cannot_be_checked()
 
 #define SKIP_WITHOUT_TRAPS()                                                          \
     do {                                                                              \
-        if (const char *why = why_traps_cannot_be_checked()) GTEST_SKIP() << why; \
+        if (const char *why = why_traps_cannot_be_checked()) SKIP_WHERE_DECLARED("traps", why); \
     } while (0)
 
 const std::uint64_t signaling_nan = native_pattern(0x7ff4000000000001);

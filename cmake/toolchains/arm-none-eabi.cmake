@@ -6,6 +6,8 @@
 # semihosting.
 set(CMAKE_SYSTEM_PROCESSOR arm)
 
+# What the tests cannot be shown here: Cortex-M has no floating-point traps, it only raises flags.
+set(COMPAT_MODF_PLATFORM_GAPS traps)
 include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
 compat_modf_require_tools(PACKAGES gcc-arm-none-eabi picolibc-arm-none-eabi libstdc++-arm-none-eabi-picolibc qemu-system-arm
     PROGRAMS arm-none-eabi-gcc arm-none-eabi-g++

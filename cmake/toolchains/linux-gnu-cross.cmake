@@ -37,7 +37,7 @@ if(COMPAT_MODF_COMPILER STREQUAL "clang")
     set(CMAKE_CXX_COMPILER clang++)
     set(CMAKE_C_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
     set(CMAKE_CXX_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
-    # The prover's wrong functions in assembly are the target's too.
+    # The prover's fixtures in assembly, which Clang otherwise assembles for the host.
     set(CMAKE_ASM_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
     set(gcc_prefix ${CMAKE_BINARY_DIR}/gcc-installation-of-${COMPAT_MODF_TRIPLET})
     file(MAKE_DIRECTORY ${gcc_prefix}/lib/gcc-cross)

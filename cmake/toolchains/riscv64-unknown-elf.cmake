@@ -8,6 +8,8 @@
 # through semihosting.
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 
+# What the tests cannot be shown here: RISC-V has no floating-point traps, it only raises flags.
+set(COMPAT_MODF_PLATFORM_GAPS traps)
 include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
 compat_modf_require_tools(PACKAGES gcc-riscv64-unknown-elf picolibc-riscv64-unknown-elf g++-riscv64-linux-gnu qemu-system-misc
     PROGRAMS riscv64-unknown-elf-gcc riscv64-linux-gnu-g++

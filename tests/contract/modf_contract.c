@@ -116,8 +116,31 @@ static void report(const char *what, const char *mode, uint64_t argument, struct
     contract_print("\n");
 }
 
+/* What cannot be checked here: where the platform declares that gap, a note;
+   elsewhere something wrong, for the platform must show it. */
+static void not_checked(const char *gap, const char *what)
+{
+    if (gap_declared(gap)) {
+        contract_print("not checked: ");
+        contract_print(what);
+        contract_print("\n");
+        return;
+    }
+    ++wrong;
+    contract_print("  wrong: not checked, and this platform declares no gap ");
+    contract_print(gap);
+    contract_print(": ");
+    contract_print(what);
+    contract_print("\n");
+}
+
+/* A group's line; a group that checked nothing found something wrong. */
 static void summary(const char *group, unsigned long checked, unsigned long wrong_before, const char *note)
 {
+    if (!checked) {
+        ++wrong;
+        contract_print("  wrong: nothing checked\n");
+    }
     contract_print(group);
     contract_print(": ");
     print_unsigned(checked);
@@ -141,20 +164,20 @@ static int count_modes_taken(void)
     for (m = 0; m < ROUNDING_MODE_COUNT; ++m) {
         modes_taken[m] = rounding_mode_takes_effect(rounding_modes[m].mode);
         count += modes_taken[m];
-        if (!modes_taken[m] && !modes_counted) {
-            contract_print("rounding ");
-            contract_print(rounding_modes[m].name);
-            contract_print(" not checked: not taken here\n");
-        }
+        if (!modes_taken[m] && !modes_counted) not_checked("rounding-modes", rounding_modes[m].name);
     }
     modes_counted = 1;
     return count;
 }
 
-/* Whether the flags of splits can be checked here, and why not. */
-static const char *why_flags_cannot_be_checked(int for_signaling_nans)
+/* Whether the flags of splits can be checked here; where not, says why, as
+   a gap the platform must declare. */
+static const char *why_flags_cannot_be_checked(struct flag_behaviour behaviour, int for_signaling_nans)
 {
-    return why_raised_flags_cannot_be_checked(flag_behaviour_here(), for_signaling_nans);
+    const char *gap;
+    const char *why = why_raised_flags_cannot_be_checked(behaviour, for_signaling_nans, &gap);
+    if (why) not_checked(gap, why);
+    return why;
 }
 
 static int expected_flags(uint64_t argument) { return is_signaling_nan_pattern(argument) ? FE_INVALID : 0; }
@@ -217,7 +240,8 @@ unsigned long check_hand_worked_cases(void)
             checked += check_cases_in_this_mode("to_nearest, flush-to-zero");
             flush_note = "also with flush-to-zero";
         } else {
-            flush_note = "flush-to-zero not checked: not taken here";
+            not_checked("flush-to-zero", "flush-to-zero: not taken here");
+            flush_note = "flush-to-zero not taken here";
         }
         set_flush_to_zero(0);
     }
@@ -245,12 +269,15 @@ unsigned long check_flags_and_control(void)
 {
     const unsigned long wrong_before = wrong;
     const struct flag_behaviour behaviour = flag_behaviour_here();
-    const char *why_not_signaling = why_raised_flags_cannot_be_checked(behaviour, 1);
-    const char *why_not = why_raised_flags_cannot_be_checked(behaviour, 0);
+    const char *why_not = why_flags_cannot_be_checked(behaviour, 0);
+    const char *why_not_signaling = why_not ? why_not : why_flags_cannot_be_checked(behaviour, 1);
     unsigned long checked = 0;
     int m, flushing;
     size_t n;
     count_modes_taken();
+    if (!behaviour.keeps_raised_flags)
+        not_checked("raised-flags-kept", "flags raised before the call: this processor or emulator does not keep "
+                                         "the flags that feraiseexcept raises");
     for (m = 0; m < ROUNDING_MODE_COUNT; ++m) {
         const char *mode = rounding_modes[m].name;
         if (!modes_taken[m]) continue;
@@ -329,7 +356,7 @@ static unsigned long check_argument(uint64_t argument)
 
 static const char *start_sweep(void)
 {
-    const char *why = why_flags_cannot_be_checked(1);
+    const char *why = why_flags_cannot_be_checked(flag_behaviour_here(), 1);
     count_modes_taken();
     sweep_flags_checked = why == NULL;
     return why ? why : "flags checked, the same in every rounding mode";
@@ -411,11 +438,9 @@ unsigned long check_traps(void)
     uint64_t seen = 0;
     unsigned taken;
     if (why) {
-        contract_print("traps: ");
-        contract_print(why);
-        contract_print("\n");
-        ++contract_groups_skipped;
-        return 0;
+        not_checked("traps", why);
+        contract_groups_skipped += gap_declared("traps");
+        return wrong - wrong_before;
     }
     slots.bits[1] = UINT64_C(0x4045000000000000); /* 42 */
     taken = traps_taken(FE_INVALID, split_signaling_nan, &slots.bits[1], &seen);

@@ -25,7 +25,9 @@ class FunctionObject:
     symbol's value, which on Arm has bit 0 set for Thumb code; mapping: the
     Arm and AArch64 mapping symbols within the function, (offset, name) in
     order of offset, which tell code from data; attributes: the contents of
-    the attribute sections present, by name; member: the archive member."""
+    the attribute sections present, by name; member: the archive member;
+    as_in_file: the bytes as the file holds them, without the branches'
+    relocations that code has applied (see resolve_local): objdump's view."""
 
     def __init__(self, **fields):
         self.__dict__.update(fields)
@@ -110,7 +112,7 @@ def function_object(path, symbol):
                 address = start
                 if elf["e_type"] != "ET_REL":  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
-                code = text.data()[start:start + size]
+                code = as_in_file = text.data()[start:start + size]
                 for relocations in elf.iter_sections():
                     if isinstance(relocations, RelocationSection) and relocations["sh_info"] == s["st_shndx"]:
                         inside = [r for r in relocations.iter_relocations() if start <= r["r_offset"] < start + size]
@@ -125,5 +127,5 @@ def function_object(path, symbol):
                     flags=elf["e_flags"], code=code, entry=value,
                     mapping=[(offset, name) for offset, name in
                              mapping_symbols(elf, s["st_shndx"], address, size)],
-                    attributes=attributes, member=member)
+                    attributes=attributes, member=member, as_in_file=as_in_file)
     raise NotFound(f"no function {symbol} in {path}")

@@ -73,3 +73,14 @@ class SignalingBitSet:
 
     def result(self, d, a, b):
         return d.bv(self.default_nan, 64)
+
+
+class SignalingFirstSecondOperandFirst(Ieee754_2008):
+    """A signaling NaN operand quieted, else a quiet NaN operand, else the
+    default NaN; where both operands are NaNs of a kind, the second one's
+    (SPARC, whose second operand is rs2)."""
+
+    def result(self, d, a, b):
+        return d.ite(self.signaling(d, b), self.quieted(d, b),
+                     d.ite(self.signaling(d, a), self.quieted(d, a),
+                           d.ite(is_nan(d, b), b, d.ite(is_nan(d, a), a, d.bv(self.default_nan, 64)))))

@@ -64,18 +64,22 @@ class Solvers:
         if self.smt2_dir:
             path = os.path.join(self.smt2_dir, f"query{len(self.queries) + 1:04d}.smt2")
             with open(path, "w") as f:
-                f.write("(set-logic ALL)\n" + s.to_smt2())
+                f.write("(set-logic QF_FPBV)\n" + s.to_smt2())
         self.queries.append((name, path, str(verdict)))
         return verdict, (s.model() if verdict == z3.sat else None)
 
     def disagreements(self):
+        """The unsatisfiable verdicts, each a step of the proof (an obligation
+        proved, or a path found infeasible and left out), that cvc5 does not
+        confirm. A satisfiable one proves nothing: a failure, or a path more."""
         if not self.cvc5:
             return []
-        jobs = [(self.cvc5, self.timeout_ms, path) for _, path, _ in self.queries]
+        steps = [(name, path, verdict) for name, path, verdict in self.queries if verdict == "unsat"]
+        jobs = [(self.cvc5, self.timeout_ms, path) for _, path, _ in steps]
         with multiprocessing.Pool(min(len(os.sched_getaffinity(0)), 8)) as pool:
             answers = pool.map(ask_cvc5, jobs)
         return [f"{name}: z3 says {verdict}, cvc5 {answer} ({path})"
-                for (name, path, verdict), answer in zip(self.queries, answers) if answer != verdict]
+                for (name, path, verdict), answer in zip(steps, answers) if answer != verdict]
 
 
 def describe_counterexample(model, x, d):
@@ -104,7 +108,7 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
     solvers = Solvers(timeout_ms, smt2_dir, cvc5)
 
     def fork_feasible(branch, condition):
-        verdict, _ = solvers.check(d.side_conditions + branch.path + [condition], "path")
+        verdict, _ = solvers.check(d.side_conditions_of(branch) + branch.path + [condition], "path")
         return verdict != z3.unsat
 
     paths = execute(isa, entry, fork_feasible)
@@ -124,7 +128,7 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
                 failures.append(Failure(name, f"path {number}: {what}: {failure}"))
         for name, what, formula in contract.path_formulas(d, path, isa, x, in_hardware):
             started = time.monotonic()
-            verdict, model = solvers.check(d.side_conditions + path.path + [z3.Not(formula)], what)
+            verdict, model = solvers.check(d.side_conditions_of(path) + path.path + [z3.Not(formula)], what)
             if verdict == z3.unsat:
                 report(f"  proved [{name}]: {what} ({time.monotonic() - started:.1f} s)")
                 continue
@@ -138,7 +142,8 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
     if missed:
         failures.append(Failure("reached", f"{what}: {len(missed)} instructions on no path, first {missed[0]}"))
     disagreements = solvers.disagreements()
-    report(f"{len(solvers.queries)} queries" + (f", each also given to cvc5: {len(disagreements)} disagree"
-                                                if cvc5 else ""))
+    proved = sum(verdict == "unsat" for _, _, verdict in solvers.queries)
+    report(f"{len(solvers.queries)} queries" + (f", the {proved} unsatisfiable ones also given to cvc5: "
+                                                f"{len(disagreements)} disagree" if cvc5 else ""))
     failures += [Failure("solvers", f"solvers disagree: {d}") for d in disagreements]
     return failures, len(paths)

@@ -20,7 +20,7 @@ class Isa:
         must preserve, by the names the fixtures' names use (check_prover_rejects.py).
     callee_area: what the ABI lets a function store at or above the stack
         pointer it was entered with, as (offset, size, what) from that stack
-        pointer: PowerPC's LR save word, SPARC's register-window save area;
+        pointer: PowerPC's LR save word, SPARC's parameter array;
         every other store there is a store into the caller's frame.
     instructions: {address: instruction}, each with .address, .size and a
         str() for messages; made by __init__(obj) from obj.code.
@@ -33,7 +33,9 @@ class Isa:
     enter(state, argument, free): the state at entry, as the ABI makes it:
         argument (64 bits) and iptr (Address("iptr", 0)) where they arrive,
         the stack pointer Address("sp", 0), the return address
-        Address("return", 0), every other register free(name, width); and
+        Address("return", 0) (where the ABI offsets them, the addresses they
+        stand for: SPARC's %sp holds Address("sp", -2047) and its %o7
+        Address("return", -8)), every other register free(name, width); and
         state.callee_saved, {name: value at entry} of the registers a callee
         must preserve.
     caller_stack(address, free): a byte at or above the entry stack pointer
