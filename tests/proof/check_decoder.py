@@ -58,9 +58,12 @@ def objdump_lines(objdump, path, name):
         sys.exit(f"objdump shows no {name} in {path}")
     base = int(start.group(1), 16)
     result = []
-    for line in out[start.end():].splitlines():
+    lines = out[start.end():].splitlines()
+    for n, line in enumerate(lines):
         if not line.strip():
-            if result:
+            # a local label inside the function (MIPS release 6's $L2) opens a block of its own
+            following = next((later for later in lines[n + 1:] if later.strip()), "")
+            if result and not re.match(r"^[0-9a-f]+ <[$.]L\w*>:$", following):
                 break
             continue
         m = LINE.match(line)
@@ -93,7 +96,9 @@ def main():
             for offset, data, text in theirs:
                 i = ours[offset]
                 checked += 1
-                if obj.code[offset:offset + i.size] != data or normalized(i.text) != normalized(text):
+                # objdump shows a word of a little-endian object as the number it is (MIPS)
+                shown = (data, data[::-1]) if not obj.big_endian else (data,)
+                if obj.code[offset:offset + i.size] not in shown or normalized(i.text) != normalized(text):
                     differences += 1
                     print(f"{name} in {path} at {offset:#x}: the decoder reads "
                           f"{obj.code[offset:offset + i.size].hex()} as {i.text!r}, objdump {data.hex()} as {text!r}")
