@@ -8,6 +8,7 @@
 #define COMPAT_MODF_ARGUMENT_IN_MEMORY_H
 
 #include "double_bits.h"
+#include "returned_value.h"
 #include "words_in_memory.h"
 
 #include <stdint.h>
@@ -28,7 +29,7 @@ public:
     double_bits words(volatile double &) const noexcept { return bits_of(words_in_memory(value_.words)); }
 
     template <class Words>
-    double finite_value(const Words &words) const noexcept { return bits_of(words).value(); }
+    double finite_value(const Words &words) const noexcept { return returned(bits_of(words)); }
 
     // Bit for bit through iptr, word by word.
     template <class Words>

@@ -24,7 +24,9 @@
 // The one place where the processor's word size, which its pointers have,
 // chooses between the two formulations of the split; without binary64
 // arithmetic, the 32-bit one builds every result with integer operations.
-extern "C" double modf(compat_modf::modf_parameter value, double *iptr) noexcept
+// Everything is inlined into modf, which calls nothing: Clang for i386 would
+// otherwise leave the split out of line, a call.
+extern "C" [[gnu::flatten]] double modf(compat_modf::modf_parameter value, double *iptr) noexcept
 {
     if constexpr (sizeof(void *) >= 8 && compat_modf::binary64_in_hardware)
         return compat_modf::split_with_64_bit_words(value, iptr);

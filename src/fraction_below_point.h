@@ -31,6 +31,27 @@ inline uint32_t bits_set(uint32_t word) noexcept
     return word * 0x01010101 >> 24;
 }
 
+// The number of significant bits of a fraction given as its high and low
+// words, not both zero.
+inline uint32_t significant_bits(uint32_t high, uint32_t low) noexcept
+{
+    const uint32_t high_spread = bits_set_below_leading_one(high);
+    // All ones where the high bits are not zero: the low word then counts whole.
+    const uint32_t low_spread = bits_set_below_leading_one(low) | (0u - (high_spread & 1));
+    return bits_set(high_spread) + bits_set(low_spread);
+}
+
+// A fraction's words shifted left by count, 1 to 63 places, where a shift of
+// 32 or more leaves nothing of the high word (it is zero there).
+struct shifted_words {
+    uint32_t upper, lower;
+};
+inline shifted_words shifted_left(uint32_t high, uint32_t low, uint32_t count) noexcept
+{
+    if (count >= 32) return {low << (count - 32), 0};
+    return {high << count | low >> (32 - count), low << count};
+}
+
 // The fraction bits below the point, high (in the upper word's field) and
 // low, made a binary64 of their own: normalised so that the leading one
 // becomes the implicit bit, the exponent lowered by as many places as it
@@ -38,23 +59,13 @@ inline uint32_t bits_set(uint32_t word) noexcept
 // fraction of a value of at least 1 is at least 2^-52.
 inline double_bits fraction_below_point(double_bits bits, uint32_t high, uint32_t low) noexcept
 {
-    const uint32_t high_spread = bits_set_below_leading_one(high);
-    // All ones where the high bits are not zero: the low word then counts whole.
-    const uint32_t low_spread = bits_set_below_leading_one(low) | (0u - (high_spread & 1));
-    const uint32_t width = bits_set(high_spread) + bits_set(low_spread);  // 1 to 52
-    const uint32_t shift = double_bits::fraction_width + 1 - width;     // to the implicit bit: 1 to 52
-    uint32_t upper, lower;
-    if (shift >= 32) {  // the leading one is in the low word, 21 places or more below the implicit bit
-        upper = low << (shift - 32);
-        lower = 0;
-    } else {
-        upper = high << shift | low >> (32 - shift);
-        lower = low << shift;
-    }
+    const uint32_t width = significant_bits(high, low);             // 1 to 52
+    const uint32_t shift = double_bits::fraction_width + 1 - width;  // to the implicit bit: 1 to 52
+    const shifted_words fraction = shifted_left(high, low, shift);
     const uint32_t exponent = bits.exponent() - shift;
     return double_bits::from_words((bits.upper_word() & 0x80000000) | exponent << double_bits::fraction_high_width |
-                                       (upper & 0xfffff),
-                                   lower);
+                                       (fraction.upper & 0xfffff),
+                                   fraction.lower);
 }
 
 }  // namespace compat_modf

@@ -7,6 +7,7 @@
 #include "fraction_below_point.h"
 #include "modf_argument.h"
 #include "processor_abi.h"
+#include "returned_value.h"
 #include "run_time_floating_point.h"
 #include "split_infinite_or_nan.h"
 
@@ -63,9 +64,8 @@ inline double fraction_of(const modf_argument &argument, const Words &words, dou
                           uint32_t above_point, double *iptr) noexcept
 {
     if constexpr (fraction_by_integer_operations)
-        return fraction_below_point(bits, high_bits_below_point(bits, above_point),
-                                    low_bits_below_point(bits, above_point))
-            .value();
+        return returned(fraction_below_point(bits, high_bits_below_point(bits, above_point),
+                                             low_bits_below_point(bits, above_point)));
     else  // exact and not zero, so it has the sign of value in every rounding mode
         return argument.finite_value(words) - *static_cast<volatile double *>(iptr);
 }
@@ -105,7 +105,7 @@ inline double split_with_32_bit_words(modf_parameter value, double *iptr) noexce
 
     // Integral: |value| >= 2^52, or no fraction bit below the point.
     argument.store(words, iptr);
-    return upper.signed_zero().value();
+    return returned(upper.signed_zero());
 }
 
 }  // namespace compat_modf

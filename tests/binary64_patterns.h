@@ -6,6 +6,14 @@
 
 #include <stdint.h>
 
+/* Whether the processor has binary64 arithmetic: the build finds it out
+   from the library's own answer (src/processor_abi.h). */
+#ifdef COMPAT_MODF_WITHOUT_BINARY64_ARITHMETIC
+#define BINARY64_IN_HARDWARE 0
+#else
+#define BINARY64_IN_HARDWARE 1
+#endif
+
 /* Copied as bits, never through a floating-point register where the compiler
    can help it: on i386 and m68k a copy through an x87 or 68881 register
    quiets a signaling NaN (C++'s bit_cast avoids one where a call to memcpy,

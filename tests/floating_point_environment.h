@@ -12,6 +12,25 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The C library of a processor without floating-point hardware may define
+   neither the status flags nor any rounding mode but to nearest: it has
+   none of them, and modf raises no flag there (modf_properties.h). */
+#ifndef FE_INVALID
+#define FE_INVALID 0
+#endif
+#ifndef FE_DIVBYZERO
+#define FE_DIVBYZERO 0
+#endif
+#ifndef FE_OVERFLOW
+#define FE_OVERFLOW 0
+#endif
+#ifndef FE_UNDERFLOW
+#define FE_UNDERFLOW 0
+#endif
+#ifndef FE_INEXACT
+#define FE_INEXACT 0
+#endif
+
 struct rounding_mode {
     int mode;
     const char *name;
@@ -19,17 +38,23 @@ struct rounding_mode {
 
 static const struct rounding_mode rounding_modes[] = {
     {FE_TONEAREST, "to_nearest"},
+#ifdef FE_UPWARD
     {FE_UPWARD, "upward"},
+#endif
+#ifdef FE_DOWNWARD
     {FE_DOWNWARD, "downward"},
+#endif
+#ifdef FE_TOWARDZERO
     {FE_TOWARDZERO, "toward_zero"},
+#endif
 };
-#define ROUNDING_MODE_COUNT 4
+#define ROUNDING_MODE_COUNT ((int)(sizeof rounding_modes / sizeof rounding_modes[0]))
 
 /* The rounding mode in force. On PowerPC it is told by arithmetic: glibc's
    fegetround reads the FPSCR with mffsl, which qemu-ppc rejects. */
 static inline int rounding_in_force(void)
 {
-#if defined(__powerpc__)
+#if defined(__powerpc__) && !defined(_SOFT_FLOAT)
     volatile double one = 1.0, tiny = 0x1p-60, above_half_ulp = 0x1.8p-53;
     volatile double up = one + tiny, down = -one - tiny, nearest = one + above_half_ulp; /* rounded to double */
     if (up != one) return FE_UPWARD;
@@ -45,9 +70,19 @@ static inline int rounding_in_force(void)
    rounding to nearest, where a test in another mode would check nothing new. */
 static inline int rounding_mode_takes_effect(int mode)
 {
+    /* Software binary64 arithmetic rounds to nearest, whatever fesetround
+       and fegetround, with no FPU to set, answer. */
+    if (!BINARY64_IN_HARDWARE && mode == FE_TONEAREST) return 1;
     const int taken = fesetround(mode) == 0 && rounding_in_force() == mode;
     fesetround(FE_TONEAREST);
     return taken;
+}
+
+/* The flags modf raises for an argument: invalid for a signaling NaN where
+   the processor has binary64 arithmetic, none otherwise. */
+static inline int flags_raised_for(uint64_t argument)
+{
+    return BINARY64_IN_HARDWARE && is_signaling_nan_pattern(argument) ? FE_INVALID : 0;
 }
 
 /* The names of the flags raised, "none" for none, in buffer. */
@@ -83,12 +118,16 @@ struct flag_behaviour {
 static inline struct flag_behaviour flag_behaviour_here(void)
 {
     struct flag_behaviour b;
-    volatile uint64_t signaling = native_pattern(UINT64_C(0x7ff4000000000001));
-    volatile double zero = 0.0;
-    volatile double quotient;
     feclearexcept(FE_ALL_EXCEPT);
-    quotient = zero / double_of(signaling);
-    (void)quotient;
+#if BINARY64_IN_HARDWARE
+    {
+        volatile uint64_t signaling = native_pattern(UINT64_C(0x7ff4000000000001));
+        volatile double zero = 0.0;
+        volatile double quotient;
+        quotient = zero / double_of(signaling);
+        (void)quotient;
+    }
+#endif
     b.raises_invalid_for_a_signaling_nan = fetestexcept(FE_INVALID) != 0;
     feclearexcept(FE_ALL_EXCEPT);
     b.clears_invalid_after_a_signaling_nan = fetestexcept(FE_ALL_EXCEPT) == 0;
@@ -111,6 +150,7 @@ static inline struct flag_behaviour flag_behaviour_here(void)
      raised-flags-kept  the flags that feraiseexcept raises are not kept
      signal-handler     the floating-point registers of interrupted code are
                         not kept across a signal handler
+     precision-control  the x87's or the 68881's precision setting is not taken
    A check that finds it cannot be made here is skipped where the platform
    declares that gap, and fails everywhere else. */
 #ifndef COMPAT_MODF_PLATFORM_GAPS
@@ -140,7 +180,8 @@ static inline const char *why_raised_flags_cannot_be_checked(struct flag_behavio
         *gap = "invalid-cleared";
         return "this processor or emulator cannot clear invalid once a signaling NaN has raised it";
     }
-    if (for_signaling_nans && !b.raises_invalid_for_a_signaling_nan) {
+    /* Without binary64 arithmetic modf raises nothing, whatever the test's own division does. */
+    if (for_signaling_nans && !b.raises_invalid_for_a_signaling_nan && BINARY64_IN_HARDWARE) {
         *gap = "invalid-raised";
         return "this processor or emulator raises no invalid for an operation on a signaling NaN";
     }
@@ -155,7 +196,9 @@ static inline const char *why_raised_flags_cannot_be_checked(struct flag_behavio
    out (both MXCSR and the x87 control word on x86). */
 static inline uint64_t floating_point_control(void)
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__arm__) && !defined(__ARM_FP)) || (defined(__riscv) && !defined(__riscv_flen)) || defined(_SOFT_FLOAT)
+    return 0; /* no floating-point hardware, no control register */
+#elif defined(__x86_64__) || defined(__i386__)
     uint16_t x87_control;
     uint64_t control;
     __asm__ volatile("fnstcw %0" : "=m"(x87_control));
@@ -209,9 +252,13 @@ static inline uint64_t floating_point_control(void)
 #endif
 }
 
-/* Flush-to-zero, where the processor has such a mode: MXCSR's FTZ with DAZ on
-   x86, FPCR.FZ on AArch64, FPSCR.FZ on 32-bit Arm. Programs set it for speed. */
-#if defined(__SSE2__)
+/* Flush-to-zero, where the processor has such a mode for binary64: MXCSR's
+   FTZ with DAZ on x86, FPCR.FZ on AArch64, FPSCR.FZ on 32-bit Arm with
+   binary64 arithmetic. Programs set it for speed. */
+#if !BINARY64_IN_HARDWARE
+#define HAS_FLUSH_TO_ZERO 0
+static inline void set_flush_to_zero(int on) { (void)on; }
+#elif defined(__SSE2__)
 #define HAS_FLUSH_TO_ZERO 1
 static inline void set_flush_to_zero(int on)
 {

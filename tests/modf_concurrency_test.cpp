@@ -105,7 +105,11 @@ bool signal_handlers_keep_floating_point_registers()
 
 TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_single_threaded_results)
 {
-    static_assert(std::atomic<unsigned>::is_always_lock_free);
+    // The signal handler's counters must be lock-free to be safe there; on
+    // some processors (ARMv5) they are by the kernel's help, known at run time.
+    if constexpr (!std::atomic<unsigned>::is_always_lock_free) {
+        ASSERT_TRUE(handler_calls.is_lock_free());
+    }
     const char *gap;
     std::vector<stream> streams;
     for (const bool flushing : {false, true}) {
@@ -186,7 +190,8 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
         EXPECT_GE(passes[t], 1u);
         EXPECT_EQ(wrong[t], 0u) << "of " << passes[t] * streams[t].arguments.size() << " calls";
         if (!why_raised_flags_cannot_be_checked(true, &gap)) {
-            EXPECT_EQ(flag_names(flags[t]), "invalid") << "the arguments hold signaling NaNs and nothing inexact";
+            EXPECT_EQ(flag_names(flags[t]), flag_names(flags_raised_for(native_pattern(0x7ff4000000000001))))
+                << "the arguments hold signaling NaNs and nothing inexact";
         }
     }
     if (const char *why = why_raised_flags_cannot_be_checked(true, &gap)) NOTE_WHERE_DECLARED(gap, std::string("flags: ") + why);

@@ -27,6 +27,7 @@ TEST_P(modf_flags, none_for_finite_infinite_and_quiet_nan_arguments)
     }
 }
 
+// Where the processor has no binary64 arithmetic, none at all.
 TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
 {
     const char *gap;
@@ -34,7 +35,7 @@ TEST_P(modf_flags, only_invalid_for_a_signaling_nan)
     SKIP_UNLESS_ROUNDING_TAKES_EFFECT(GetParam());
     const scoped_rounding rounding(GetParam().mode);
     for (const std::uint64_t argument : signaling_nan_arguments()) {
-        EXPECT_EQ(flag_names(flags_raised_by_call(argument)), "invalid") << hex(argument);
+        EXPECT_EQ(flag_names(flags_raised_by_call(argument)), flag_names(flags_raised_for(argument))) << hex(argument);
     }
 }
 

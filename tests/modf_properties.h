@@ -6,7 +6,9 @@
    fractional part must lie below one, and the two must add up to the
    argument exactly; an infinity is stored and a zero of its sign returned;
    a NaN is stored bit for bit and the fractional part is what this
-   processor's own +0 / argument gives. */
+   processor's own +0 / argument gives, or where it has no binary64
+   arithmetic, the NaN's quiet form with its payload. Flags: invalid for a
+   signaling NaN where the processor has binary64 arithmetic, else none. */
 #ifndef COMPAT_MODF_TESTS_MODF_PROPERTIES_H
 #define COMPAT_MODF_TESTS_MODF_PROPERTIES_H
 
@@ -15,14 +17,20 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* This processor's +0 / argument: the NaN that modf must return for a NaN.
-   It raises invalid for a signaling NaN; call it after reading the flags. */
-static inline uint64_t quotient_of_positive_zero_by(uint64_t argument)
+/* The NaN that modf must return for a NaN argument: this processor's own
+   +0 / argument, which raises invalid for a signaling NaN (call it after
+   reading the flags); without binary64 arithmetic, the argument with its
+   quiet bit set. */
+static inline uint64_t nan_returned_for(uint64_t argument)
 {
+#if BINARY64_IN_HARDWARE
     volatile double zero = 0.0;
     volatile double divisor = double_of(argument);
     volatile double quotient = zero / divisor;
     return pattern_of(quotient);
+#else
+    return argument | UINT64_C(0x0008000000000000);
+#endif
 }
 
 /* Whether an integral part is integral: no fraction bit lies below the
@@ -35,24 +43,53 @@ static inline int is_integral_pattern(uint64_t p)
     return (p & BINARY64_FRACTION & ((UINT64_C(1) << (1075 - exponent)) - 1)) == 0;
 }
 
-/* x == i + f exactly, by Knuth's error-free sum. Valid in round-to-nearest. */
+/* A finite nonzero magnitude as m * 2^e with m odd. */
+struct odd_multiple {
+    uint64_t m;
+    int e;
+};
+static inline struct odd_multiple odd_multiple_of(uint64_t p)
+{
+    const int exponent = (int)(p >> 52 & 0x7ff);
+    struct odd_multiple r;
+    r.m = (p & BINARY64_FRACTION) | (exponent ? UINT64_C(1) << 52 : 0);
+    r.e = (exponent ? exponent : 1) - 1075;
+    while (!(r.m & 1)) r.m >>= 1, ++r.e;
+    return r;
+}
+
+/* |x| == |i| + |f| exactly, in integers: no floating-point arithmetic of the
+   test's own, so the check holds in any rounding mode, precision or
+   flush-to-zero setting, and where binary64 arithmetic is software. For i
+   integral and |f| below one, their lowest bits differ in place, and the
+   lowest bit of an exact sum is the lower of them: it must be x's, and every
+   term then fits in 64 bits below 2^53 times x's lowest bit. */
 static inline int sums_exactly(uint64_t x, uint64_t i, uint64_t f)
 {
-    volatile double integral = double_of(i), fractional = double_of(f);
-    volatile double sum = integral + fractional;
-    volatile double fractional_in_sum = sum - integral;
-    volatile double integral_in_sum = sum - fractional_in_sum;
-    volatile double error = (integral - integral_in_sum) + (fractional - fractional_in_sum);
-    return pattern_of(sum) == x && error == 0;
+    const uint64_t magnitude = ~BINARY64_SIGN;
+    struct odd_multiple ox, terms[2];
+    uint64_t sum = 0;
+    int n, count = 0;
+    if (!(x & magnitude)) return !(i & magnitude) && !(f & magnitude);
+    ox = odd_multiple_of(x & magnitude);
+    if (i & magnitude) terms[count++] = odd_multiple_of(i & magnitude);
+    if (f & magnitude) terms[count++] = odd_multiple_of(f & magnitude);
+    for (n = 0; n < count; ++n) {
+        const int shift = terms[n].e - ox.e;
+        if (shift < 0 || shift > 63 || (terms[n].m << shift) >> shift != terms[n].m) return 0;
+        sum += terms[n].m << shift;
+        if (sum < (terms[n].m << shift)) return 0;
+    }
+    return sum == ox.m;
 }
 
 /* The first property that the split of argument into integral and
-   fractional breaks, or NULL. Call in round-to-nearest. */
+   fractional breaks, or NULL. */
 static inline const char *modf_broken_property(uint64_t argument, uint64_t integral, uint64_t fractional)
 {
     if (is_nan_pattern(argument)) {
         if (integral != argument) return "NaN not stored bit for bit";
-        if (fractional != quotient_of_positive_zero_by(argument)) return "NaN returned is not +0 / argument";
+        if (fractional != nan_returned_for(argument)) return "NaN returned is not +0 / argument (its quiet form)";
         return NULL;
     }
     if ((integral & BINARY64_SIGN) != (argument & BINARY64_SIGN)) return "integral part has the wrong sign";

@@ -59,8 +59,7 @@ const std::array<bool, ROUNDING_MODE_COUNT> &modes_taken()
 // round-to-nearest.
 std::optional<std::string> broken_property(std::uint64_t argument, const outcome &o)
 {
-    const int expected_flags = is_signaling_nan_pattern(argument) ? FE_INVALID : 0;
-    if (flags_checked() && o.flags != expected_flags) return "raised " + flag_names(o.flags);
+    if (flags_checked() && o.flags != flags_raised_for(argument)) return "raised " + flag_names(o.flags);
     if (const char *broken = modf_broken_property(argument, o.result.integral, o.result.fractional)) return broken;
     return std::nullopt;
 }

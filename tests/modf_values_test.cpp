@@ -58,7 +58,7 @@ TEST_P(modf_values, nan_is_stored_unchanged_and_divides_positive_zero)
             SCOPED_TRACE(hex(nan));
             const split result = call(function(), nan);
             EXPECT_EQ(hex(result.integral), hex(nan));
-            EXPECT_EQ(hex(result.fractional), hex(quotient_of_positive_zero_by(nan)));
+            EXPECT_EQ(hex(result.fractional), hex(nan_returned_for(nan)));
             EXPECT_TRUE(is_quiet_nan_pattern(result.fractional));
         }
     }

@@ -18,9 +18,10 @@ compat_modf_require_tools(PACKAGES g++-powerpc-linux-gnu qemu-system-ppc
 set(CMAKE_C_COMPILER powerpc-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER powerpc-linux-gnu-g++)
 # Absolute addresses: firmware is linked where it runs.
-set(CMAKE_C_FLAGS_INIT "-fno-pie")
-set(CMAKE_CXX_FLAGS_INIT "-fno-pie")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -static -no-pie")
+set(CMAKE_C_FLAGS_INIT "-fno-pie ${COMPAT_MODF_EXTRA_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "-fno-pie ${COMPAT_MODF_EXTRA_FLAGS}")
+set(CMAKE_ASM_FLAGS_INIT "${COMPAT_MODF_EXTRA_FLAGS}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -static -no-pie ${COMPAT_MODF_EXTRA_FLAGS}")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-system-ppc -M 40p -nographic -monitor none -serial stdio
     -device ib700 -action watchdog=poweroff -device pvpanic-pci -action panic=exit-failure -bios)

@@ -164,7 +164,10 @@ static int count_modes_taken(void)
     for (m = 0; m < ROUNDING_MODE_COUNT; ++m) {
         modes_taken[m] = rounding_mode_takes_effect(rounding_modes[m].mode);
         count += modes_taken[m];
-        if (!modes_taken[m] && !modes_counted) not_checked("rounding-modes", rounding_modes[m].name);
+        if (!modes_taken[m] && !modes_counted) {
+            contract_print("rounding ");
+            not_checked("rounding-modes", rounding_modes[m].name);
+        }
     }
     modes_counted = 1;
     return count;
@@ -180,7 +183,6 @@ static const char *why_flags_cannot_be_checked(struct flag_behaviour behaviour, 
     return why;
 }
 
-static int expected_flags(uint64_t argument) { return is_signaling_nan_pattern(argument) ? FE_INVALID : 0; }
 
 /* The hand-worked cases, bit for bit, in every rounding mode, over every
    stack filling and several prior contents of *iptr, which change nothing;
@@ -216,7 +218,7 @@ static unsigned long check_cases_in_this_mode(const char *mode)
         const uint64_t nan = native_pattern(n < MODF_COUNT_OF(modf_quiet_nans)
                                                 ? modf_quiet_nans[n]
                                                 : modf_signaling_nans[n - MODF_COUNT_OF(modf_quiet_nans)]);
-        checked += check_case(mode, nan, nan, quotient_of_positive_zero_by(nan));
+        checked += check_case(mode, nan, nan, nan_returned_for(nan));
     }
     return checked;
 }
@@ -290,7 +292,7 @@ unsigned long check_flags_and_control(void)
                 const uint64_t argument = argument_of_every_kind(n);
                 const char *why = is_signaling_nan_pattern(argument) ? why_not_signaling : why_not;
                 struct outcome o = split_of(argument, 0, 0);
-                if (!why && o.flags != expected_flags(argument)) report("flags raised", mode, argument, o);
+                if (!why && o.flags != flags_raised_for(argument)) report("flags raised", mode, argument, o);
                 if (behaviour.keeps_raised_flags) {
                     double integral;
                     feraiseexcept(FE_ALL_EXCEPT);
@@ -331,7 +333,7 @@ static unsigned long check_argument(uint64_t argument)
     const struct outcome nearest = split_of(argument, 0, 0);
     const char *broken;
     int m;
-    if (sweep_flags_checked && nearest.flags != expected_flags(argument)) {
+    if (sweep_flags_checked && nearest.flags != flags_raised_for(argument)) {
         report("flags raised", "to_nearest", argument, nearest);
         return 1;
     }

@@ -74,16 +74,16 @@ const char *why_traps_cannot_be_checked(void)
         }
         _exit(42); /* ran on untrapped */
     }
-    if (child < 0 || waitpid(child, &status, 0) != child) return "not checked: no child process to try a trap in";
+    if (child < 0 || waitpid(child, &status, 0) != child) return "no child process to try a trap in";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return NULL;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 42)
-        return "not checked: this processor or emulator delivers no floating-point trap";
-    return "not checked: this emulator ends the process at a trap instead of delivering SIGFPE";
+        return "this processor or emulator delivers no floating-point trap";
+    return "this emulator ends the process at a trap instead of delivering SIGFPE";
 }
 #else
 const char *why_traps_cannot_be_checked(void)
 {
-    return "not checked: this processor has no floating-point traps, it only raises flags";
+    return "this processor has no floating-point traps, it only raises flags";
 }
 
 unsigned traps_taken(int exceptions, void (*operation)(void), const volatile uint64_t *watched, uint64_t *seen_at_trap)

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # Runs a contract-check program (under its emulator, if any) and holds it to
 # what it must report, by its exit status and by its last line both:
-# "passed": status 0 and "modf contract: passed", or status 77 (a skip to
-# ctest) and "nothing could be checked here"; "FAILED": a failure status,
+# "passed": status 0 and "modf contract: passed", or a skip to ctest (77)
+# where it says "nothing could be checked here" with a failure status (77,
+# or on bare metal, whose exit can tell only success from failure, any);
+# "FAILED": a failure status,
 # not 77, and "modf contract: FAILED". So an exit path that turns a failure
 # into success, or a program that ends without its verdict, fails the test.
 # Usage: run_contract_program.sh passed|FAILED COMMAND...
@@ -15,7 +17,7 @@ printf '%s\n' "$output"
 case $expected in
 passed)
     if [ "$status" -eq 0 ] && printf '%s\n' "$output" | grep -q "modf contract: passed"; then exit 0; fi
-    if [ "$status" -eq 77 ] && printf '%s\n' "$output" | grep -q "modf contract: nothing could be checked here"; then
+    if [ "$status" -ne 0 ] && printf '%s\n' "$output" | grep -q "modf contract: nothing could be checked here"; then
         exit 77
     fi ;;
 FAILED)

@@ -20,7 +20,7 @@ import sys
 from elftools.elf.elffile import ELFFile
 from elftools.elf.sections import SymbolTableSection
 
-from prover.elf_object import function_object, members
+from prover.elf_object import FunctionObject, function_object, members
 from prover.isa import isa_for
 
 LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(.*)$")
@@ -86,7 +86,9 @@ def main():
             sys.exit(f"no modf nor fixture in {path}")
         for name in names:
             obj = function_object(path, name)
-            obj = obj.with_code(obj.as_in_file)  # as objdump reads it, no relocation applied
+            # objdump reads the bytes as the file holds them, no relocation applied (MIPS's ISA
+            # applies release 6's to the branches they patch)
+            obj = FunctionObject(**{**obj.__dict__, "relocations": []})
             ours = isa_for(obj).instructions
             theirs = [line for line in objdump_lines(args.objdump, path, name) if line[0] < len(obj.code)]
             if sorted(ours) != [offset for offset, _, _ in theirs]:

@@ -97,6 +97,19 @@ volatile uint32_t traps_counted;
 const volatile uint64_t *volatile trap_watched;
 volatile uint64_t trap_seen;
 
+#if defined(_SOFT_FLOAT)
+const char *why_traps_cannot_be_checked(void)
+{
+    return "built without floating-point instructions, no floating-point trap is taken";
+}
+
+unsigned traps_taken(int exceptions, void (*operation)(void), const volatile uint64_t *watched, uint64_t *seen_at_trap)
+{
+    (void)exceptions, (void)operation, (void)watched, (void)seen_at_trap;
+    return 0;
+}
+#else
+
 #define MSR_FE0 0x0800u
 #define MSR_FE1 0x0100u
 
@@ -136,6 +149,8 @@ unsigned traps_taken(int exceptions, void (*operation)(void), const volatile uin
     if (taken) *seen_at_trap = trap_seen;
     return taken;
 }
+
+#endif
 
 /* What GCC may call in any program, hosted or not. */
 void *memcpy(void *to, const void *from, size_t size)

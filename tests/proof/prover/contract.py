@@ -10,7 +10,9 @@ formula that must hold whenever the path is taken, in every rounding mode.
 
 There are two forms of the contract. Where the processor has binary64
 arithmetic, the fractional part of a value with both parts is one exact
-subtraction and that of an infinity or NaN the division +0 / value, with
+subtraction (or, where the ISA says its arithmetic could not give it
+exactly, the exact difference built with integer operations, no flag
+raised) and that of an infinity or NaN the division +0 / value, with
 the NaN and the flags that the processor's division gives. Where it has
 none, the routine does no floating-point operation at all: a NaN comes back
 in its quiet form by the ISA's rule, payload kept, and no flag is raised.
@@ -23,6 +25,11 @@ import z3
 from .domain import FLAGS
 from .machine import Address
 
+# The operations of the contract; an ISA may also report a conversion (an
+# exact load into a wider register that raises invalid for a signaling NaN),
+# whose flags count but which is no operation of its own.
+ARITHMETIC = ("subtraction", "division")
+
 OBLIGATIONS = {
     "iptr-stored-once": "each byte of *iptr stored exactly once",
     "iptr-not-read-first": "nothing of *iptr loaded before it is stored",
@@ -31,7 +38,8 @@ OBLIGATIONS = {
     "stack-loads": "every load of the own frame reads bytes the path stored first",
     "one-operation": "at most one floating-point operation",
     "no-operation": "no floating-point operation, for the processor has no binary64 arithmetic",
-    "operation-after-store": "every floating-point operation comes after every byte of *iptr is stored",
+    "operation-after-store": "every floating-point operation comes after every byte of *iptr is stored, "
+                             "and a conversion before that raises no flag",
     "control-register": "no floating-point control or status register written",
     "returns": "returns to the caller with its stack pointer",
     "integral-part": "*iptr holds the integral part, bit for bit",
@@ -53,9 +61,14 @@ def truncated(d, x):
 
 
 def exact_difference(d, x):
-    """x less its truncation, as binary64 bits: exact, so in any rounding mode."""
+    """x less its truncation, as binary64 bits: exact, so in any rounding mode.
+    Fresh bits tied to the value by standard terms only, as the domain's
+    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it)."""
     f64 = z3.FPSort(11, 53)
-    return z3.fpToIEEEBV(z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64)))
+    value = z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64))
+    bits = d.fresh("exact_difference", 64)
+    d.definitions.append(z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value))
+    return bits
 
 
 def expected(d, x, difference, isa, in_hardware):
@@ -98,9 +111,12 @@ def path_facts(state, isa, in_hardware):
                                       "operation-after-store")}
     stored = [0] * 8
     written_frame = set()
-    operations = 0
+    operations = conversions = 0
     for event in state.events:
         if event.kind == "fp":
+            conversions += event.operation not in ARITHMETIC
+            if event.operation not in ARITHMETIC:  # its flags before the store: path_formulas
+                continue
             operations += 1
             if min(stored) == 0:
                 problems["operation-after-store"].append(
@@ -136,7 +152,8 @@ def path_facts(state, isa, in_hardware):
     if in_hardware:
         facts.append(("one-operation", None if operations <= 1 else f"{operations} operations on the path"))
     else:
-        facts.append(("no-operation", None if operations == 0 else f"{operations} operations on the path"))
+        facts.append(("no-operation", None if operations + conversions == 0 else
+                      f"{operations + conversions} operations on the path"))
     controls = [str(e.instruction) for e in state.events if e.kind == "control"]
     facts.append(("control-register", "; ".join(controls) or None))
     return facts
@@ -147,8 +164,10 @@ def path_formulas(d, state, isa, x, in_hardware):
     formulas = []
     # The contract's one subtraction is x less its truncation. Where the path
     # subtracts, its operands are proved to be those two, so that its result
-    # is the contract's difference. Where there is no binary64 arithmetic the
-    # difference is the exact one. Elsewhere it is zero where x has no
+    # is the contract's difference. Where there is no binary64 arithmetic, or
+    # the ISA's code builds the fraction with integer operations (the x87's
+    # arithmetic rounds to the caller's precision), the difference is the
+    # exact one. Elsewhere it is zero where x has no
     # fraction bit below the point (the sign is then s whatever it was) and
     # otherwise left unconstrained, which no path may then return.
     subtractions = [e for e in state.events if e.kind == "fp" and e.operation == "subtraction"]
@@ -157,7 +176,7 @@ def path_formulas(d, state, isa, x, in_hardware):
         formulas.append(("subtraction-operands", OBLIGATIONS["subtraction-operands"],
                          d.and_(d.eq(a, x), d.eq(b, truncated(d, x)))))
         difference = subtractions[0].result
-    elif not in_hardware:
+    elif not in_hardware or isa.fraction_by_integer_operations:
         difference = exact_difference(d, x)
     else:
         difference = d.ite(d.eq(truncated(d, x), x), d.bv(0, 64), d.fresh("unconstrained_difference", 64))
@@ -177,7 +196,16 @@ def path_formulas(d, state, isa, x, in_hardware):
         if now is not value:
             formulas.append(("callee-saved", f"{r} preserved", now == value if not isinstance(value, tuple) else
                              d.and_(*[a == b for a, b in zip(now, value)])))
+    stored = set()
+    for e in state.events:  # a conversion (the x87's load of a double) may come first, raising nothing
+        if e.kind == "store" and e.address.base == "iptr":
+            stored.update(e.address.offset + k for k in range(e.size))
+        elif e.kind == "fp" and e.operation not in ARITHMETIC and not set(range(8)) <= stored:
+            formulas.append(("operation-after-store", f"no flag raised by the {e.operation} before *iptr is "
+                             f"stored: {e.instruction}", d.not_(d.or_(*e.flags.values()))))
     for e in operations:
+        if e.operation not in ARITHMETIC:
+            continue
         a, b = e.operands
         formulas.append(("normal-operands", f"no subnormal operand of the {e.operation}",
                          d.and_(d.not_(d.fp_is_subnormal(a)), d.not_(d.fp_is_subnormal(b)))))

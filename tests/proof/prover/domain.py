@@ -117,7 +117,8 @@ class SymbolicDomain:
 
     def __init__(self):
         self.mode = z3.Const("rounding_mode", z3.RNE().sort())
-        self.side_conditions = []  # (result, what its fresh bits must satisfy), per operation
+        self.side_conditions = []  # what the fresh bits of each operation must satisfy, in order
+        self.definitions = []  # what fresh terms of the contract's own must satisfy, on every path
         self.fresh_count = 0
 
     def fresh(self, name, w):
@@ -162,15 +163,14 @@ class SymbolicDomain:
 
     def result_bits(self, value, a, b, rule):
         bits = self.fresh("result", 64)
-        result = z3.If(z3.fpIsNaN(value), rule.result(self, a, b), bits)
-        self.side_conditions.append((result, z3.Or(z3.fpIsNaN(value), self.as_float(bits) == value)))
-        return result
+        self.side_conditions.append(z3.Or(z3.fpIsNaN(value), self.as_float(bits) == value))
+        return z3.If(z3.fpIsNaN(value), rule.result(self, a, b), bits)
 
     def side_conditions_of(self, state):
-        """What the fresh bits of the operations the path ran must satisfy:
-        only theirs, so that no query carries another path's operations."""
-        results = [e.result for e in state.events if e.kind == "fp"]
-        return [condition for result, condition in self.side_conditions if any(result.eq(r) for r in results)]
+        """What the fresh terms of the path must satisfy: those of the
+        operations it ran (execute gives each path its own), so that no query
+        carries another path's, and the contract's."""
+        return self.definitions + state.side_conditions
 
     def flags_of(self, operation, a, b, fa, fb, rule):
         """Each flag as the condition under which the operation raises it.

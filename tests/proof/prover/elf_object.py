@@ -26,8 +26,8 @@ class FunctionObject:
     Arm and AArch64 mapping symbols within the function, (offset, name) in
     order of offset, which tell code from data; attributes: the contents of
     the attribute sections present, by name; member: the archive member;
-    as_in_file: the bytes as the file holds them, without the branches'
-    relocations that code has applied (see resolve_local): objdump's view."""
+    relocations: those in the function that refer to a place in it, as
+    (offset, type number, target offset), for the ISA to accept or refuse."""
 
     def __init__(self, **fields):
         self.__dict__.update(fields)
@@ -68,32 +68,24 @@ def mapping_symbols(elf, section_index, start, size):
     return sorted(found)
 
 
-def resolve_local(elf, relocations, inside, section_index, start, code):
-    """code with the relocations applied that the linker resolves alike
-    wherever it places the section: a branch's, against a local label of
-    the function's own section (MIPS release 6's assembler leaves those),
-    as the ISA's module resolves them; returns (code, the others)."""
-    from .isa import resolve_relocation  # the ISA package needs none of this module
-    symbols = elf.get_section(relocations["sh_link"])
-    kept = []
-    for r in inside:
-        target = symbols.get_symbol(r["r_info_sym"])
-        addend = r["r_addend"] if relocations.is_RELA() else None
-        resolved = None
-        if target["st_shndx"] == section_index and target["st_info"]["bind"] == "STB_LOCAL" and \
-                target["st_info"]["type"] in ("STT_NOTYPE", "STT_SECTION"):
-            resolved = resolve_relocation(elf["e_machine"], r["r_info_type"], code, r["r_offset"] - start,
-                                          target["st_value"] - start, addend, not elf.little_endian)
-        if resolved is None:
-            kept.append(r)
-        else:
-            code = resolved
-    return code, kept
+def local_target(elf, relocations, r, section_index, start, size):
+    """The offset within the function that relocation r refers to, where it
+    names a symbol of the function's own section and lands inside the
+    function (as the branches of an object that the linker may relax do);
+    otherwise None."""
+    if not r["r_info_sym"]:
+        return None
+    target = elf.get_section(relocations["sh_link"]).get_symbol(r["r_info_sym"])
+    if target["st_shndx"] != section_index:
+        return None
+    offset = target["st_value"] + (r["r_addend"] if r.is_RELA() else 0) - start
+    return offset if 0 <= offset < size else None
 
 
 def function_object(path, symbol):
     """The defined function symbol's FunctionObject; refuses a function whose
-    bytes the linker would still patch (relocations in it)."""
+    bytes the linker would still patch with what lies outside it (relocations
+    in it to elsewhere)."""
     with open(path, "rb") as f:
         data = f.read()
     for member, body in members(data):
@@ -112,20 +104,22 @@ def function_object(path, symbol):
                 address = start
                 if elf["e_type"] != "ET_REL":  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
-                code = as_in_file = text.data()[start:start + size]
+                local = []
                 for relocations in elf.iter_sections():
                     if isinstance(relocations, RelocationSection) and relocations["sh_info"] == s["st_shndx"]:
                         inside = [r for r in relocations.iter_relocations() if start <= r["r_offset"] < start + size]
-                        code, kept = resolve_local(elf, relocations, inside, s["st_shndx"], start, code)
-                        if kept:
-                            raise NotFound(f"{symbol} in {member} has {len(kept)} relocations: "
-                                           "its bytes are not final")
+                        targets = [local_target(elf, relocations, r, s["st_shndx"], start, size) for r in inside]
+                        if None in targets:
+                            raise NotFound(f"{symbol} in {member} has {targets.count(None)} relocations to "
+                                           "outside itself: its bytes are not final")
+                        local += [(r["r_offset"] - start, r["r_info_type"], target)
+                                  for r, target in zip(inside, targets)]
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 return FunctionObject(
                     machine=elf["e_machine"], elf_class=elf.elfclass, big_endian=not elf.little_endian,
-                    flags=elf["e_flags"], code=code, entry=value,
+                    flags=elf["e_flags"], code=text.data()[start:start + size], entry=value,
                     mapping=[(offset, name) for offset, name in
                              mapping_symbols(elf, s["st_shndx"], address, size)],
-                    attributes=attributes, member=member, as_in_file=as_in_file)
+                    attributes=attributes, member=member, relocations=sorted(local))
     raise NotFound(f"no function {symbol} in {path}")

@@ -84,3 +84,19 @@ class SignalingFirstSecondOperandFirst(Ieee754_2008):
         return d.ite(self.signaling(d, b), self.quieted(d, b),
                      d.ite(self.signaling(d, a), self.quieted(d, a),
                            d.ite(is_nan(d, b), b, d.ite(is_nan(d, a), a, d.bv(self.default_nan, 64)))))
+
+
+class LargerSignificand(Ieee754_2008):
+    """The x87's rule: of two NaN operands the one with the larger
+    significand (a quiet NaN's is the larger, by its quiet bit), the positive
+    one where both are the same; else the one NaN; quieted; else the default
+    NaN, the real indefinite, 0xfff8000000000000 as a double. The operands
+    are the binary64 patterns of the values the x87 divides, which an
+    extended register holds exactly."""
+
+    def result(self, d, a, b):
+        fa, fb = d.extract(51, 0, a), d.extract(51, 0, b)
+        a_wins = d.or_(d.ult(fb, fa), d.and_(d.eq(fa, fb), d.eq(d.extract(63, 63, a), d.bv(0, 1))))
+        both = d.ite(a_wins, self.quieted(d, a), self.quieted(d, b))
+        return d.ite(is_nan(d, a), d.ite(is_nan(d, b), both, self.quieted(d, a)),
+                     d.ite(is_nan(d, b), self.quieted(d, b), d.bv(self.default_nan, 64)))

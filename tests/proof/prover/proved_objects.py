@@ -18,7 +18,7 @@ def key(obj):
                 with open(os.path.join(directory, name), "rb") as f:
                     h.update(name.encode() + b"\0" + f.read() + b"\0")
     h.update(repr((obj.machine, obj.elf_class, obj.big_endian, obj.flags, obj.entry & 1,
-                   sorted(obj.attributes.items()))).encode())
+                   sorted(obj.attributes.items()), obj.relocations)).encode())
     h.update(obj.code)
     return h.hexdigest()
 

@@ -7,6 +7,18 @@
 
 #include <stdint.h>
 
+#if defined(_SOFT_FLOAT)
+/* Built without floating-point instructions (-msoft-float): binary64
+   arithmetic is software, rounds to nearest and raises no flag. */
+#define FE_TONEAREST 0
+#define FE_ALL_EXCEPT 0
+
+static inline int fegetround(void) { return FE_TONEAREST; }
+static inline int fesetround(int mode) { return mode != FE_TONEAREST; }
+static inline int fetestexcept(int excepts) { return excepts & 0; }
+static inline int feclearexcept(int excepts) { return excepts & 0; }
+static inline int feraiseexcept(int excepts) { return excepts & 0; }
+#else
 #define FE_TONEAREST 0
 #define FE_TOWARDZERO 1
 #define FE_UPWARD 2
@@ -71,5 +83,6 @@ static inline int feraiseexcept(int excepts)
     fpscr_write(fpscr_read() | raised | (raised ? FPSCR_FX : 0));
     return 0;
 }
+#endif
 
 #endif

@@ -30,6 +30,11 @@ class Isa:
     binary64_in_hardware(obj): whether the processor obj is built for has
         binary64 arithmetic; if not, the contract asks for no floating-point
         operation at all.
+    fraction_by_integer_operations: whether the code builds the fractional
+        part of a value with both parts with integer operations though the
+        processor has binary64 arithmetic (the x87's, which rounds to the
+        caller's precision); the contract then asks for the exact difference
+        without a subtraction. False by default.
     enter(state, argument, free): the state at entry, as the ABI makes it:
         argument (64 bits) and iptr (Address("iptr", 0)) where they arrive,
         the stack pointer Address("sp", 0), the return address
@@ -52,22 +57,23 @@ class Isa:
         state.load and state.store; each floating-point operation appends
         Event("fp", i, operation="subtraction" or "division", operands=(a, b),
         result=bits, flags={flag: condition}) and each write of a
-        floating-point control or status register Event("control", i).
+        floating-point control or status register Event("control", i). A
+        load that converts a double to a wider register and may raise a flag
+        (the x87's fld: invalid for a signaling NaN) appends Event("fp", i,
+        operation="conversion", operands=(bits,), result=bits, flags=...).
         Anything it does not model raises Unsupported, naming it.
     is_padding(instruction): whether instruction is a no-op that aligns what
         follows it; only those may lie on no path.
+    check_relocations(obj): raises Unsupported unless the code is final
+        whatever the linker does with obj.relocations (those within the
+        function, elf_object.py); by default there must be none.
     mutant(code): (description, bytes) with the first exponent bias of -1023
         (or its positive form, as the code has it) made one off, or raises
-        Unsupported.
-    resolve_relocation(machine, kind, code, offset, target, addend,
-        big_endian) (class method, optional): code with the relocation of
-        type kind at offset applied, where it is a branch's to target (an
-        offset in the same code, as is offset) that only the distance fixes;
-        addend is None where the relocation keeps it in place (REL). None
-        where the ISA does not resolve it: the object's bytes are not final."""
+        Unsupported."""
 
     callee_area = ()
     float_callee_saved = ()
+    fraction_by_integer_operations = False
 
     @classmethod
     def accepts(cls, obj):
@@ -82,9 +88,11 @@ class Isa:
     def is_padding(self, instruction):
         return False
 
-    @classmethod
-    def resolve_relocation(cls, machine, kind, code, offset, target, addend, big_endian):
-        return None
+    def check_relocations(self, obj):
+        if obj.relocations:
+            offset, kind, _ = obj.relocations[0]
+            raise Unsupported(f"{len(obj.relocations)} relocations in the function, the first of type {kind} at "
+                              f"{offset:#x}: its bytes are not final")
 
 
 def _classes():
@@ -104,16 +112,8 @@ def isa_for(obj):
         except NotImplementedError:  # a module's common base of its ISA's variants
             continue
         if accepted:
-            return cls(obj)
+            isa = cls(obj)
+            isa.check_relocations(obj)
+            return isa
     raise Unsupported(f"no instruction semantics for {obj.machine}, ELF{obj.elf_class}, "
                       f"{'big' if obj.big_endian else 'little'} endian, flags {obj.flags:#x}")
-
-
-def resolve_relocation(machine, kind, code, offset, target, addend, big_endian):
-    """code with a branch's relocation applied by the ISA module that knows
-    it, or None (see Isa.resolve_relocation)."""
-    for cls in _classes():
-        resolved = cls.resolve_relocation(machine, kind, code, offset, target, addend, big_endian)
-        if resolved is not None:
-            return resolved
-    return None

@@ -30,7 +30,7 @@ DEFAULT_NAN_2008 = 0x7FF8000000000000
 EF_MIPS_PIC, EF_MIPS_CPIC, EF_MIPS_ABI2, EF_MIPS_FP64, EF_MIPS_NAN2008 = 0x2, 0x4, 0x20, 0x200, 0x400
 EF_MIPS_ABI, E_MIPS_ABI_O32 = 0xF000, 0x1000
 EF_MIPS_ARCH, E_MIPS_ARCH_32R6, E_MIPS_ARCH_64R6 = 0xF0000000, 0x90000000, 0xA0000000
-R_MIPS_PC16 = 10
+R_MIPS_PC16 = 10  # a branch's 16-bit offset in words
 # The floating-point ABIs of .MIPS.abiflags this module knows.
 FP_DOUBLE, FP_XX, FP_64, FP_64A = 1, 5, 6, 7
 
@@ -188,22 +188,6 @@ class Mips(Isa):
     def accepts(cls, obj):
         raise NotImplementedError
 
-    @classmethod
-    def resolve_relocation(cls, machine, kind, code, offset, target, addend, big_endian):
-        """R_MIPS_PC16, the 16-bit branch offset in words from the slot after
-        the branch, which release 6's assembler leaves against local labels."""
-        if machine != "EM_MIPS" or kind != R_MIPS_PC16 or not 0 <= offset <= len(code) - 4:
-            return None
-        order = "big" if big_endian else "little"
-        word = int.from_bytes(code[offset:offset + 4], order)
-        if addend is None:
-            addend = signed(word & 0xFFFF, 16) << 2
-        distance = target + addend - offset
-        if distance & 3 or not -(1 << 17) <= distance < 1 << 17:
-            return None
-        word = word & ~0xFFFF | (distance >> 2) & 0xFFFF
-        return code[:offset] + word.to_bytes(4, order) + code[offset + 4:]
-
     def __init__(self, obj):
         self.big_endian = obj.big_endian
         self.r6 = obj.flags & EF_MIPS_ARCH in (E_MIPS_ARCH_32R6, E_MIPS_ARCH_64R6)
@@ -225,9 +209,32 @@ class Mips(Isa):
         self.width = 64 if self.wide else 32
         code = obj.code
         order = "big" if obj.big_endian else "little"
-        self.instructions = {a: Word(a, int.from_bytes(code[a:a + 4], order), self.names, self.r6, self.wide)
-                             for a in range(0, len(code) - len(code) % 4, 4)}
+        words = {a: int.from_bytes(code[a:a + 4], order) for a in range(0, len(code) - len(code) % 4, 4)}
+        # Release 6's assembler leaves each branch to a label with an
+        # R_MIPS_PC16 relocation, its field not yet the distance: the linker
+        # writes (target + addend - branch) / 4 there wherever it places the
+        # section, o32's addend kept in the field (REL), n64's in the
+        # relocation (RELA, in the target). So the branch is linked here.
+        self.linked = {}  # offset of a branch so linked: its target
+        for offset, kind, target in obj.relocations:
+            if kind != R_MIPS_PC16 or offset not in words:
+                continue  # check_relocations refuses it
+            addend = 0 if self.wide else signed(words[offset] & 0xFFFF, 16) << 2
+            distance = target + addend - offset
+            if distance & 3 or not -(1 << 17) <= distance < 1 << 17:
+                continue
+            words[offset] = words[offset] & ~0xFFFF | (distance >> 2) & 0xFFFF
+            self.linked[offset] = offset + distance + 4
+        self.instructions = {a: Word(a, word, self.names, self.r6, self.wide) for a, word in words.items()}
         self.callee_saved_registers = self.integer_callee_saved(obj) + list(self.float_callee_saved)
+
+    def check_relocations(self, obj):
+        """Only the branches linked above: their bytes are then final."""
+        for offset, kind, target in obj.relocations:
+            i = self.instructions.get(offset)
+            if offset not in self.linked or i is None or i.target is None or i.target != self.linked[offset]:
+                raise Unsupported(f"a relocation of type {kind} at {offset:#x} to {target:#x} that "
+                                  f"{'no instruction' if i is None else i} does not take as a branch's")
 
     def is_padding(self, i):
         return i.word == 0  # nop (sll $zero,$zero,0)
