@@ -3,6 +3,12 @@
 // than against the public header: where a double argument travels in memory,
 // modf receives it as its bytes (see modf_argument.h), a parameter that the
 // header's double would conflict with. The call is the same.
+// A user's -finstrument-functions would make modf call the profiler on entry
+// and exit. GCC takes the build's -fno-instrument-functions; Clang has no such
+// option, so every function here says it.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((no_instrument_function)), apply_to = function)
+#endif
 #include "modf_argument.h"
 #include "processor_abi.h"
 #include "split_with_32_bit_words.h"
@@ -33,3 +39,6 @@ extern "C" [[gnu::flatten]] double modf(compat_modf::modf_parameter value, doubl
     else
         return compat_modf::split_with_32_bit_words(value, iptr);
 }
+#ifdef __clang__
+#pragma clang attribute pop
+#endif

@@ -81,12 +81,17 @@ way_options() {  # isa way
     *) echo "-DCMAKE_BUILD_TYPE=$2" ;;
     esac
 }
-way_flags() {  # isa way
+# A user's coverage counters, profile counters and instrumented entries: the
+# compiler's own kinds (Clang's gcov counters, which it cannot take back from
+# one file, the library refuses; checked in this cell too).
+way_flags() {  # isa way compiler
     case $2 in
     distribution) distribution_flags "$1" ;;
     fast-math) echo "-ffast-math" ;;
     warnings-as-errors) echo "-Wall -Wextra" ;;
-    instrumented) echo "--coverage -finstrument-functions" ;;
+    instrumented)
+        if [ "$3" = clang ]; then echo "-fprofile-instr-generate -fcoverage-mapping -finstrument-functions"
+        else echo "--coverage -fprofile-generate -finstrument-functions"; fi ;;
     esac
 }
 
@@ -100,10 +105,25 @@ print(next(c["command"] for c in json.load(open(sys.argv[1])) if c["file"].endsw
     if [ "$2" != clang ]; then strict="-fno-fast-math -frounding-math -fsignaling-nans -ftrapping-math -ffp-contract=off"
     elif [[ $3 =~ ^(x86_64|i686|powerpc|powerpc64|powerpc64le|s390x)$ ]]; then strict="-fno-fast-math -ffp-model=strict"
     else strict="-fno-fast-math -ffp-contract=off"; fi
-    for options in "-O3 -fno-lto -fno-stack-protector -fno-sanitize=all -fno-profile-arcs -fno-test-coverage -fno-instrument-functions -fomit-frame-pointer" \
+    local kept="-O3 -fno-lto -fno-stack-protector -fno-sanitize=all -fno-profile-arcs -fno-test-coverage -fno-profile-generate"
+    if [ "$2" != clang ]; then kept+=' "-fprofile-exclude-files=.*" -fno-instrument-functions -fomit-frame-pointer'
+    else kept+=" -fno-profile-instr-generate -fno-coverage-mapping -fomit-frame-pointer"; fi
+    for options in "$kept" \
         "$strict" "-fno-exceptions -fno-rtti -fno-builtin-modf"; do
         case " $command " in *" $options "*) ;; *) echo "the library's compile command lacks $options: $command"; return 1 ;; esac
     done
+}
+
+# Clang with gcov's --coverage: the configuration must refuse, saying why.
+gcov_refused() {  # cell toolchain_options...
+    local cell=$1
+    shift
+    if cmake -S "$source_dir" -B "$cell/gcov" "$@" -DCMAKE_CXX_FLAGS=--coverage -DCOMPAT_MODF_BUILD_TESTS=OFF \
+        -DCOMPAT_MODF_BUILD_EXAMPLES=OFF >"$cell/gcov.log" 2>&1; then
+        echo "Clang with --coverage configured: it must be refused"; return 1
+    fi
+    grep -q "Clang cannot build modf without gcov's counters" "$cell/gcov.log" ||
+        { echo "Clang with --coverage failed otherwise:"; tail -5 "$cell/gcov.log"; return 1; }
 }
 
 # One row: every way for one ISA and compiler, then the probe against each
@@ -131,7 +151,7 @@ row() {  # isa compiler
     for way in "${ways[@]}"; do
         local cell=$dir/$way log=$dir/$way/log
         mkdir -p "$cell"
-        flags=$(way_flags "$isa" "$way")
+        flags=$(way_flags "$isa" "$way" "$compiler")
         # shellcheck disable=SC2046
         if ! cmake -S "$source_dir" -B "$cell/build" "${toolchain[@]}" $(way_options "$isa" "$way") \
             -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
@@ -166,6 +186,9 @@ row() {  # isa compiler
         if ! "$prover_python" "$source_dir/tests/proof/prove_modf.py" "$library" --cvc5 "$cvc5" \
             --proved-dir "$proved" >>"$log" 2>&1; then
             echo "proof" >"$cell/result"; continue
+        fi
+        if [ "$way" = instrumented ] && [ "$compiler" = clang ] && ! gcov_refused "$cell" "${toolchain[@]}" >>"$log" 2>&1; then
+            echo "not refused" >"$cell/result"; continue
         fi
         echo "probe not run" >"$cell/result"
         built+=("$way")
