@@ -21,8 +21,81 @@
 #include <stdlib.h>
 #endif
 
-static const int modes[] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
-static const int flags[] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_UNDERFLOW, FE_INEXACT};
+/* The rounding modes and flags by the model's numbers. A C library for a
+   processor without an FPU may name only the mode it has and no flag
+   (picolibc for RV32IMAC), and one may name a mode it cannot set: such a
+   mode's cases run in the processor's own, and such a flag is never raised,
+   as the runner says before the cases. Code without floating-point
+   arithmetic cannot tell; code with it would come out unlike the model. */
+#define NOT_NAMED (-1)
+static const int modes[] = {FE_TONEAREST,
+#ifdef FE_TOWARDZERO
+                            FE_TOWARDZERO,
+#else
+                            NOT_NAMED,
+#endif
+#ifdef FE_UPWARD
+                            FE_UPWARD,
+#else
+                            NOT_NAMED,
+#endif
+#ifdef FE_DOWNWARD
+                            FE_DOWNWARD};
+#else
+                            NOT_NAMED};
+#endif
+static const char *const mode_names[] = {"to nearest", "toward zero", "upward", "downward"};
+static const int flags[] = {
+#ifdef FE_INVALID
+    FE_INVALID,
+#else
+    0,
+#endif
+#ifdef FE_DIVBYZERO
+    FE_DIVBYZERO,
+#else
+    0,
+#endif
+#ifdef FE_OVERFLOW
+    FE_OVERFLOW,
+#else
+    0,
+#endif
+#ifdef FE_UNDERFLOW
+    FE_UNDERFLOW,
+#else
+    0,
+#endif
+#ifdef FE_INEXACT
+    FE_INEXACT};
+#else
+    0};
+#endif
+static const char *const flag_names[] = {"invalid", "divide-by-zero", "overflow", "underflow", "inexact"};
+static int mode_settable[4];
+
+/* Which modes can be set, and what the runner cannot show, said. */
+static void probe_the_environment(void)
+{
+    unsigned m, k;
+    for (m = 0; m < 4; ++m) {
+        mode_settable[m] = modes[m] != NOT_NAMED && fesetround(modes[m]) == 0 && fegetround() == modes[m];
+        fesetround(FE_TONEAREST);
+        if (!mode_settable[m]) {
+            contract_print("cases: the rounding mode ");
+            contract_print(mode_names[m]);
+            contract_print(" is not set (the C library names it not, or does not set it): its cases run in the "
+                           "processor's mode\n");
+        }
+    }
+    for (k = 0; k < 5; ++k) {
+        if (!flags[k]) {
+            contract_print("cases: the C library names no flag ");
+            contract_print(flag_names[k]);
+            contract_print(": it is never seen raised\n");
+        }
+    }
+}
 static const unsigned exponents[] = {0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076,
                                      2046, 2047};
 static const uint64_t fractions[] = {0, 1, UINT64_C(1) << 31, UINT64_C(1) << 32, UINT64_C(1) << 51,
@@ -81,6 +154,7 @@ static void run(unsigned long count, uint64_t seed)
     static uint64_t slots[3];
     unsigned long n;
     state = seed;
+    probe_the_environment();
     for (n = 0; n < count; ++n) {
         uint64_t pattern, returned_bits;
         unsigned mode, bits = 0, k;
@@ -90,7 +164,7 @@ static void run(unsigned long count, uint64_t seed)
         case_number(n, &pattern, &mode);
         slots[0] = slots[2] = UINT64_C(0xa5a5a5a5a5a5a5a5);
         slots[1] = UINT64_C(0x5a5a5a5a5a5a5a5a);
-        fesetround(modes[mode]);
+        if (mode_settable[mode]) fesetround(modes[mode]);
         feclearexcept(FE_ALL_EXCEPT);
         returned = call(pattern, (double *)&slots[1]);
         raised = fetestexcept(FE_ALL_EXCEPT);

@@ -63,12 +63,13 @@ def truncated(d, x):
 def exact_difference(d, x):
     """x less its truncation, as binary64 bits: exact, so in any rounding mode.
     Fresh bits tied to the value by standard terms only, as the domain's
-    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it)."""
+    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it):
+    (bits, the condition that ties them), which a formula on the bits takes
+    as its premise, for they belong to no operation of the path."""
     f64 = z3.FPSort(11, 53)
     value = z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64))
     bits = d.fresh("exact_difference", 64)
-    d.side_conditions.append(z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value))
-    return bits
+    return bits, z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value)
 
 
 def expected(d, x, difference, isa, in_hardware):
@@ -162,6 +163,7 @@ def path_facts(state, isa, in_hardware):
 def path_formulas(d, state, isa, x, in_hardware):
     """The obligations to prove on the path: a list of (obligation, what, formula)."""
     formulas = []
+    tie = None
     # The contract's one subtraction is x less its truncation. Where the path
     # subtracts, its operands are proved to be those two, so that its result
     # is the contract's difference. Where there is no binary64 arithmetic, or
@@ -177,15 +179,16 @@ def path_formulas(d, state, isa, x, in_hardware):
                          d.and_(d.eq(a, x), d.eq(b, truncated(d, x)))))
         difference = subtractions[0].result
     elif not in_hardware or isa.fraction_by_integer_operations:
-        difference = exact_difference(d, x)
+        difference, tie = exact_difference(d, x)
     else:
         difference = d.ite(d.eq(truncated(d, x), x), d.bv(0, 64), d.fresh("unconstrained_difference", 64))
     want_stored, want_returned, want_flags = expected(d, x, difference, isa, in_hardware)
     got_stored = stored_iptr(d, state, isa.big_endian)
     if got_stored is not None:
         formulas.append(("integral-part", OBLIGATIONS["integral-part"], d.eq(got_stored, want_stored)))
+    returned = d.eq(isa.returned_value(state), want_returned)
     formulas.append(("fractional-part", OBLIGATIONS["fractional-part"],
-                     d.eq(isa.returned_value(state), want_returned)))
+                     returned if tie is None else z3.Implies(tie, returned)))
     operations = [e for e in state.events if e.kind == "fp"]
     never = d.eq(d.bv(0, 1), d.bv(1, 1))
     for f in FLAGS:
