@@ -42,9 +42,11 @@ def functions(path):
 
 
 def normalized(text):
-    """Mnemonic and operands, without comments or spacing."""
-    text = re.split(r"[!#;]", text, maxsplit=1)[0].strip() if not text.startswith("#") else text
-    mnemonic, _, operands = text.partition(" ")
+    """Mnemonic and operands, without comments or spacing. A comment's mark
+    follows a space, or begins the operands followed by one: m68k's
+    immediates begin with #."""
+    mnemonic, _, operands = text.replace("\t", " ", 1).partition(" ")  # Alpha's objdump puts a tab after it
+    operands = re.split(r"\s[!#;]|^[!#;](?=\s|$)", operands.strip(), maxsplit=1)[0]
     return mnemonic, re.sub(r"\s+", "", operands)
 
 

@@ -114,4 +114,9 @@ class PowerPC(Rules):
             return effects + [(target, operands[1], 0)]
         if m == "addi" and operands[1] != "r0" and not i.relocations:
             return effects + [(target, operands[1], integer(operands[2]))]
+        if m == "ori" and integer(operands[2]) == 0:  # a move, GCC's ori 2,2,0 among them
+            return effects + [(target, operands[1], 0)]
+        # a linked object's TOC-relative address: the TOC pointer plus a high part
+        if m == "addis" and operands[1] in self.CONSTANT_BASES and not i.relocations:
+            return effects + [(target, operands[1], integer(operands[2]) << 16)]
         return effects + [(target, None, None)]
