@@ -580,7 +580,7 @@ class RiscV32(RiscV):
     def __init__(self, obj):
         super().__init__(obj)
         arch = attribute_arch(obj)
-        xlen, self.letters, self.named = extensions(arch)
+        xlen, self.letters, _ = extensions(arch)
         if xlen != 32:
             raise Unsupported(f"a 32-bit object whose .riscv.attributes say {arch}")
         self.name = f"RV{xlen}{self.letters.upper()}, {self.abi}"
@@ -611,9 +611,9 @@ class RiscV32(RiscV):
 
     def floating_point(self, state, i):
         """Binary32 arithmetic, an FPU operation (RV32IMAC would trap on it):
-        its result and flags left free, for no contract of these processors
-        has a floating-point operation in it; every other floating-point
-        instruction is none the prover models here."""
+        its result and flags left free, for the contract has no binary32
+        operation in it, and a path with one fails; every other
+        floating-point instruction is none the prover models at XLEN 32."""
         if i.op not in SINGLE_ARITHMETIC.values():
             return super().floating_point(state, i)
         d = state.d
