@@ -23,6 +23,7 @@ EXPECTED = [
     ("aarch64", "ELF64", "little", "AArch64", None),
     ("arm", "ELF32", "little", "ARM", None),
     ("riscv64", "ELF64", "little", "RISC-V", "double-float ABI"),
+    ("riscv32imafc", "ELF32", "little", "RISC-V", "single-float ABI"),
     ("riscv32", "ELF32", "little", "RISC-V", "soft-float ABI"),
     ("s390x", "ELF64", "big", "IBM S/390", None),
     ("mipsisa32r6el", "ELF32", "little", "MIPS R3000", "mips32r6"),

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The prover's RISC-V decoder against binutils: decodes every function of
 each file given (modf in the library, the fixtures and the form list of
-fixtures/riscv.S) and requires each instruction to be the one that
+fixtures/riscv.S or riscv32.S) and requires each instruction to be the one that
 objdump -d -M no-aliases shows at the same address, with the same length,
 mnemonic and operands. Exits 1 at any disagreement, or if a file has no
 function to compare.

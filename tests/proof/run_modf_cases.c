@@ -26,8 +26,62 @@
 #include <stdlib.h>
 #endif
 
-static const int modes[] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
+/* The rounding modes and flags by the model's numbers. A C library for a
+   processor without an FPU may name no mode but to nearest and no flag
+   (picolibc for RV32IMAC; floating_point_environment.h makes such a flag
+   0): such a mode's cases run in the processor's one, and such a flag is
+   never raised, as the runner says first. Code without floating-point
+   arithmetic cannot tell; code with it would come out unlike the model. A
+   mode that the library names but that is not taken is a gap the platform
+   must declare. */
+#define NOT_NAMED (-1)
+static const int modes[] = {FE_TONEAREST,
+#ifdef FE_TOWARDZERO
+                            FE_TOWARDZERO,
+#else
+                            NOT_NAMED,
+#endif
+#ifdef FE_UPWARD
+                            FE_UPWARD,
+#else
+                            NOT_NAMED,
+#endif
+#ifdef FE_DOWNWARD
+                            FE_DOWNWARD};
+#else
+                            NOT_NAMED};
+#endif
+static const char *const mode_names[] = {"to nearest", "toward zero", "upward", "downward"};
 static const int flags[] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_UNDERFLOW, FE_INEXACT};
+static const char *const names_of_flags[] = {"invalid", "divide-by-zero", "overflow", "underflow", "inexact"};
+static int mode_taken[4];
+
+/* Which modes are taken, and what the C library does not name, said;
+   whether every mode it names that is not taken is a declared gap. */
+static int rounding_modes_taken_but_declared_gaps(void)
+{
+    unsigned m, k;
+    int fine = 1;
+    for (m = 0; m < 4; ++m) {
+        mode_taken[m] = modes[m] != NOT_NAMED && rounding_mode_takes_effect(modes[m]);
+        if (mode_taken[m]) continue;
+        contract_print(modes[m] == NOT_NAMED ? "cases: the C library names no rounding mode "
+                                             : "cases: the rounding mode is not taken: ");
+        contract_print(mode_names[m]);
+        contract_print(": its cases run in the processor's mode\n");
+        if (modes[m] != NOT_NAMED && !gap_declared("rounding-modes")) {
+            contract_print("cases: and this platform declares no gap rounding-modes\n");
+            fine = 0;
+        }
+    }
+    for (k = 0; k < 5; ++k) {
+        if (flags[k]) continue;
+        contract_print("cases: the C library names no flag ");
+        contract_print(names_of_flags[k]);
+        contract_print(": it is never seen raised\n");
+    }
+    return fine;
+}
 static const unsigned exponents[] = {0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076,
                                      2046, 2047};
 static const uint64_t fractions[] = {0, 1, UINT64_C(1) << 31, UINT64_C(1) << 32, UINT64_C(1) << 51,
@@ -110,7 +164,7 @@ static void run(unsigned long count, uint64_t seed)
         case_number(n, &pattern, &mode);
         slots[0] = slots[2] = UINT64_C(0xa5a5a5a5a5a5a5a5);
         slots[1] = UINT64_C(0x5a5a5a5a5a5a5a5a);
-        fesetround(modes[mode]);
+        if (mode_taken[mode]) fesetround(modes[mode]);
         feclearexcept(FE_ALL_EXCEPT);
         returned = call(pattern, (double *)&slots[1]);
         raised = fetestexcept(FE_ALL_EXCEPT);
@@ -133,7 +187,7 @@ static void run(unsigned long count, uint64_t seed)
 #if defined(CROSS_VALIDATION_CASES)
 int main(void)
 {
-    if (!flags_shown_but_declared_gaps()) return 1;
+    if (!flags_shown_but_declared_gaps() || !rounding_modes_taken_but_declared_gaps()) return 1;
     run(CROSS_VALIDATION_CASES, CROSS_VALIDATION_SEED);
     return 0;
 }
@@ -144,7 +198,7 @@ int main(int argc, char **argv)
         contract_print("usage: modf_proof_runner COUNT SEED\n");
         return 2;
     }
-    if (!flags_shown_but_declared_gaps()) return 1;
+    if (!flags_shown_but_declared_gaps() || !rounding_modes_taken_but_declared_gaps()) return 1;
     run(strtoul(argv[1], NULL, 0), strtoull(argv[2], NULL, 0));
     return 0;
 }

@@ -124,6 +124,9 @@ def cross_validate(obj, count, runner, seed=0, built_in=False, report=print):
     run = subprocess.run(runner if built_in else runner + [str(count), str(seed)], capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit(f"the runner failed: {run.stderr}")
+    for line in run.stdout.replace("\r", "").splitlines():
+        if line.startswith("cases: ") and line != "cases: done":  # what the runner cannot show
+            report(f"the runner: {line[len('cases: '):]}")
     lines = [line.split() for line in run.stdout.replace("\r", "").splitlines() if len(line.split()) == 6]
     if len(lines) != len(cases) or "cases: done" not in run.stdout:
         sys.exit(f"the runner printed {len(lines)} results for {len(cases)} cases")

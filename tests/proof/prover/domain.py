@@ -31,6 +31,7 @@ class Bits:
 
     def __add__(self, other): return Bits(self.v + self._other(other), self.w)
     def __sub__(self, other): return Bits(self.v - self._other(other), self.w)
+    def __mul__(self, other): return Bits(self.v * self._other(other), self.w)
     def __and__(self, other): return Bits(self.v & self._other(other), self.w)
     def __or__(self, other): return Bits(self.v | self._other(other), self.w)
     def __xor__(self, other): return Bits(self.v ^ self._other(other), self.w)
