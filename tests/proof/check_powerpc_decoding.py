@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""Checks the 64-bit PowerPC decoder of the prover against binutils' objdump: where the
+"""Checks the PowerPC decoder of the prover against binutils' objdump: where the
 semantics decode instruction words themselves (isa.OBJDUMP: objdump's
 options for the ISA, isa.operands and isa.objdump_form: the form and
 operands of a word as the semantics take it, and as objdump's text gives

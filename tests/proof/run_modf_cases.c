@@ -11,6 +11,7 @@
    program's arguments, or where a program has none (bare metal) its
    CROSS_VALIDATION_CASES and CROSS_VALIDATION_SEED. */
 #include "../contract/modf_contract.h"
+#include "../floating_point_environment.h"
 
 #include <compat_modf.h>
 
@@ -21,6 +22,21 @@
 #include <stdlib.h>
 #endif
 
+/* Without binary64 arithmetic the C library may have no rounding mode but
+   to nearest, nor any flag (floating_point_environment.h makes each flag 0):
+   code that does no floating-point operation takes no mode, so the cases of
+   the others run in that one, and the flags read none. */
+#if !BINARY64_IN_HARDWARE
+#ifndef FE_TOWARDZERO
+#define FE_TOWARDZERO FE_TONEAREST
+#endif
+#ifndef FE_UPWARD
+#define FE_UPWARD FE_TONEAREST
+#endif
+#ifndef FE_DOWNWARD
+#define FE_DOWNWARD FE_TONEAREST
+#endif
+#endif
 static const int modes[] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
 static const int flags[] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_UNDERFLOW, FE_INEXACT};
 static const unsigned exponents[] = {0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076,
