@@ -46,11 +46,13 @@ consume() {
     cmake --build "$work/$name" >/dev/null
 }
 
-# compile PC_DIR MODULE NAME: the consumer's source compiled and linked with pkg-config's flags for MODULE.
+# compile PC_DIR MODULE NAME: the consumer's source compiled and linked with
+# pkg-config's flags for MODULE, as a position-independent program (see the
+# consumer's CMakeLists.txt).
 compile() {
     flags=$(PKG_CONFIG_PATH="$1" pkg-config --cflags --libs "$2")
     # shellcheck disable=SC2086
-    "$cc" -o "$work/$3" "$consumer/modf_origin.c" $flags ${COMPAT_MODF_CC_FLAGS:-}
+    "$cc" -fPIE -pie -o "$work/$3" "$consumer/modf_origin.c" $flags ${COMPAT_MODF_CC_FLAGS:-}
 }
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null

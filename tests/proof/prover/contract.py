@@ -50,6 +50,7 @@ OBLIGATIONS = {
     "normal-operands": "no subnormal operand of a floating-point operation",
     "exact-subtraction": "the subtraction exact, the same in every rounding mode, its result normal",
     "reached": "every instruction but alignment padding lies on some path",
+    "no-loop": "no instruction runs twice on a path: the routine has no loop",
     "solvers": "z3 and cvc5 agree on every query",
 }
 
@@ -159,6 +160,9 @@ def path_facts(state, isa, in_hardware):
                       f"{operations + conversions} operations on the path"))
     controls = [str(e.instruction) for e in state.events if e.kind == "control"]
     facts.append(("control-register", "; ".join(controls) or None))
+    again = sorted({a for a in state.trace if state.trace.count(a) > 1})
+    facts.append(("no-loop", f"the instructions at {', '.join(f'{a:#x}' for a in again[:5])} run more than once"
+                  if again else None))
     return facts
 
 
@@ -169,8 +173,8 @@ def path_formulas(d, state, isa, x, in_hardware):
     # subtracts, its operands are proved to be those two, so that its result
     # is the contract's difference. Where there is no binary64 arithmetic, or
     # the ISA's code builds the fraction with integer operations (the x87's
-    # arithmetic rounds to the caller's precision), the difference is the
-    # exact one. Elsewhere it is zero where x has no
+    # and the 68881's arithmetic rounds to the caller's precision), the
+    # difference is the exact one. Elsewhere it is zero where x has no
     # fraction bit below the point (the sign is then s whatever it was) and
     # otherwise left unconstrained, which no path may then return.
     subtractions = [e for e in state.events if e.kind == "fp" and e.operation == "subtraction"]
@@ -200,7 +204,7 @@ def path_formulas(d, state, isa, x, in_hardware):
             formulas.append(("callee-saved", f"{r} preserved", now == value if not isinstance(value, tuple) else
                              d.and_(*[a == b for a, b in zip(now, value)])))
     stored = set()
-    for e in state.events:  # a conversion (the x87's load of a double) may come first, raising nothing
+    for e in state.events:  # a conversion (an x87 or 68881 load of a double) may come first, raising nothing
         if e.kind == "store" and e.address.base == "iptr":
             stored.update(e.address.offset + k for k in range(e.size))
         elif e.kind == "fp" and e.operation not in ARITHMETIC and not set(range(8)) <= stored:

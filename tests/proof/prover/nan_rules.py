@@ -54,6 +54,27 @@ class DefaultNan(Ieee754_2008):
         return d.bv(self.default_nan, 64)
 
 
+class SignalingBitSet:
+    """The encoding before IEEE 754-2008 that MIPS keeps without its NaN2008
+    mode: a NaN with the top fraction bit set signals. Setting no bit can
+    quiet such a NaN (clearing it could leave an infinity), so its quiet
+    form is the default NaN. An operation that gives a NaN gives the default
+    NaN, whether its NaN operand signals or not (the MIPS FPU in this mode,
+    as the cross-validation runs it on both kinds)."""
+
+    def __init__(self, default_nan):
+        self.default_nan = default_nan
+
+    def signaling(self, d, p):
+        return d.and_(is_nan(d, p), d.eq(d.extract(51, 51, p), d.bv(1, 1)))
+
+    def quieted(self, d, p):
+        return d.ite(self.signaling(d, p), d.bv(self.default_nan, 64), p)
+
+    def result(self, d, a, b):
+        return d.bv(self.default_nan, 64)
+
+
 class SignalingFirstSecondOperandFirst(Ieee754_2008):
     """A signaling NaN operand quieted, else a quiet NaN operand, else the
     default NaN; where both operands are NaNs of a kind, the second one's

@@ -36,9 +36,9 @@ class Isa:
         operation at all.
     fraction_by_integer_operations: whether the code builds the fractional
         part of a value with both parts with integer operations though the
-        processor has binary64 arithmetic (the x87's, which rounds to the
-        caller's precision); the contract then asks for the exact difference
-        without a subtraction. False by default.
+        processor has binary64 arithmetic (the x87's and the 68881's, which
+        round to the caller's precision); the contract then asks for the
+        exact difference without a subtraction. False by default.
     enter(state, argument, free): the state at entry, as the ABI makes it:
         argument (64 bits) and iptr (Address("iptr", 0)) where they arrive,
         the stack pointer Address("sp", 0), the return address
@@ -67,8 +67,9 @@ class Isa:
         result=bits, flags={flag: condition}) and each write of a
         floating-point control or status register Event("control", i). A
         load that converts a double to a wider register and may raise a flag
-        (the x87's fld: invalid for a signaling NaN) appends Event("fp", i,
-        operation="conversion", operands=(bits,), result=bits, flags=...).
+        (the x87's fld, the 68881's fmove.d: invalid for a signaling NaN)
+        appends Event("fp", i, operation="conversion", operands=(bits,),
+        result=bits, flags=...).
         Anything it does not model raises Unsupported, naming it.
     is_padding(instruction): whether instruction is a no-op that aligns what
         follows it; only those may lie on no path.
