@@ -28,7 +28,8 @@ def main():
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--fixtures", action="store_true")
     args = parser.parse_args()
-    names = fixtures(args.object) if args.fixtures else ["modf"]
+    # (not those the prover must refuse: they hold what it does not decode)
+    names = [n for n in fixtures(args.object) if not n.startswith("fixture_refused__")] if args.fixtures else ["modf"]
     checked, wrong = 0, 0
     for name in names:
         obj = function_object(args.object, name)
