@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""Checks the 64-bit PowerPC decoder of the prover against binutils' objdump: where the
+"""Checks the PowerPC decoder of the prover against binutils' objdump: where the
 semantics decode instruction words themselves (isa.OBJDUMP: objdump's
 options for the ISA, isa.operands and isa.objdump_form: the form and
 operands of a word as the semantics take it, and as objdump's text gives
@@ -28,7 +28,8 @@ def main():
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--fixtures", action="store_true")
     args = parser.parse_args()
-    names = fixtures(args.object) if args.fixtures else ["modf"]
+    # (not those the prover must refuse: they hold what it does not decode)
+    names = [n for n in fixtures(args.object) if not n.startswith("fixture_refused__")] if args.fixtures else ["modf"]
     checked, wrong = 0, 0
     for name in names:
         obj = function_object(args.object, name)

@@ -35,7 +35,9 @@ def mask(mb, me, width):
 
 # X-form extended opcodes of primary opcode 31 that the forms below decode.
 X31 = {0: "cmp", 32: "cmpl", 28: "and", 60: "andc", 124: "nor", 444: "or", 316: "xor", 24: "slw", 536: "srw",
-       27: "sld", 539: "srd"}
+       27: "sld", 539: "srd", 266: "add", 40: "subf", 104: "neg"}  # the last three with OE clear
+ARITHMETIC = ("add", "subf", "neg")
+CR_BITS = ("lt", "gt", "eq", "so")
 LOGICAL = ("and", "andc", "nor", "or", "xor", "slw", "srw", "sld", "srd")
 D_FORMS = {32: "lwz", 36: "stw", 37: "stwu", 48: "lfs", 50: "lfd", 54: "stfd"}
 FP_CONTROL = {38: "mtfsb1", 70: "mtfsb0", 134: "mtfsfi", 711: "mtfsf"}
@@ -49,6 +51,8 @@ def form(word):
     l_bit = (word >> 21) & 1
     if op in (14, 15, 8, 24, 25):
         return {14: "addi", 15: "addis", 8: "subfic", 24: "ori", 25: "oris"}[op]
+    if op == 29:
+        return "andis."
     if op in (10, 11):
         return ("cmpl" if op == 10 else "cmp") + ("d" if l_bit else "w") + "i"
     if op == 16:
@@ -57,6 +61,10 @@ def form(word):
         return "b" + ("l" if word & 1 else "") + ("a" if word & 2 else "")
     if op == 19 and xo == 16:
         return "bclr" + ("l" if word & 1 else "")
+    if op == 19 and xo == 0 and not word & 0x0063F801:  # reserved fields zero
+        return "mcrf"
+    if op == 19 and xo == 417 and not rc:
+        return "crorc"
     if op == 21:
         return "rlwinm" + dot
     if op == 30 and (word >> 2) & 7 < 4:  # MD-form rotates
@@ -73,6 +81,8 @@ def form(word):
             return name + ("d" if l_bit else "w")
         if name == "or" and (word >> 21) & 31 == (word >> 11) & 31 and not rc:
             return "mr"
+        if name == "neg" and (word >> 11) & 31:
+            return None
         return name + dot if name else None
     if op in D_FORMS:
         return D_FORMS[op]
@@ -307,6 +317,33 @@ class PowerPC(Isa):
     def form_mr(self, state, i):
         state.registers[f"r{i.ra}"] = state.registers[f"r{i.rt}"]
 
+    def form_andis_record(self, state, i):
+        result = self.data(state, i.rt, i) & self.bv(state, i.ui << 16)
+        state.registers[f"r{i.ra}"] = result
+        self.record(state, result)
+
+    def arithmetic(self, state, i):
+        """add (rA + rB), subf (rB - rA), neg (-rA); the carry and overflow
+        they may set no modelled form reads."""
+        a = self.data(state, i.ra, i)
+        name = i.form.rstrip(".")
+        result = -a if name == "neg" else a + self.data(state, i.rb, i) if name == "add" else \
+            self.data(state, i.rb, i) - a
+        state.registers[f"r{i.rt}"] = result
+        if i.rc:
+            self.record(state, result)
+
+    def form_mcrf(self, state, i):
+        state.registers[f"cr{i.rt >> 2}"] = state.registers[f"cr{i.ra >> 2}"]
+
+    def form_crorc(self, state, i):  # BT = BA | ~BB
+        d = state.d
+        a = state.registers[f"cr{i.ra >> 2}"][i.ra & 3]
+        b = state.registers[f"cr{i.rb >> 2}"][i.rb & 3]
+        field = list(state.registers[f"cr{i.rt >> 2}"])
+        field[i.rt & 3] = d.or_(a, d.not_(b))
+        state.registers[f"cr{i.rt >> 2}"] = tuple(field)
+
     def logical(self, state, i):
         d = state.d
         s, b = self.data(state, i.rt, i), self.data(state, i.rb, i)
@@ -367,6 +404,9 @@ class PowerPC(Isa):
 for _name in LOGICAL:
     setattr(PowerPC, "form_" + _name, PowerPC.logical)
     setattr(PowerPC, "form_" + _name + "_record", PowerPC.logical)
+for _name in ARITHMETIC:
+    setattr(PowerPC, "form_" + _name, PowerPC.arithmetic)
+    setattr(PowerPC, "form_" + _name + "_record", PowerPC.arithmetic)
 
 
 # The decoder against binutils' objdump (check_decoder.py): each word's form
@@ -378,7 +418,9 @@ def operands(i):
     xx3 = (i.xt, i.xa, i.xb)
     table = {
         "addi": (i.rt, i.ra, i.d), "addis": (i.rt, i.ra, signed16(i.ui)), "subfic": (i.rt, i.ra, i.d),
-        "ori": (i.ra, i.rt, i.ui), "oris": (i.ra, i.rt, i.ui),
+        "ori": (i.ra, i.rt, i.ui), "oris": (i.ra, i.rt, i.ui), "andis": (i.ra, i.rt, i.ui),
+        "add": (i.rt, i.ra, i.rb), "subf": (i.rt, i.ra, i.rb), "neg": (i.rt, i.ra),
+        "mcrf": (i.rt >> 2, i.ra >> 2), "crorc": (i.rt, i.ra, i.rb),
         "cmplwi": (i.rt >> 2, i.ra, i.ui), "cmpldi": (i.rt >> 2, i.ra, i.ui),
         "cmpwi": (i.rt >> 2, i.ra, i.d), "cmpdi": (i.rt >> 2, i.ra, i.d),
         "bc": (i.rt, i.ra, i.target), "b": (i.target,), "bclr": (i.rt, i.ra),
@@ -409,7 +451,10 @@ def objdump_form(mnemonic, text):
     values = []
     for operand in filter(None, text.split(",")):
         operand = operand.strip()
-        if "(" in operand:  # d(rA)
+        bit = re.fullmatch(r"(?:4\*cr(\d)\+)?(lt|gt|eq|so|un)", operand)  # a condition register bit
+        if bit:
+            values.append(4 * int(bit.group(1) or 0) + CR_BITS.index(bit.group(2).replace("un", "so")))
+        elif "(" in operand:  # d(rA)
             displacement, base = operand.rstrip(")").split("(")
             values += [int(displacement, 0), int(base.lstrip("r"))]
         else:

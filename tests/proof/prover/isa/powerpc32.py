@@ -6,15 +6,84 @@ prints D-form immediates unsigned); what the widths share is in powerpc.py.
 The double argument arrives in f1, iptr in r3, the return address in the
 link register; the result goes back in f1. The FPU rounds in the domain's
 rounding mode; its default NaN is 0x7ff8000000000000, and an operation on a
-NaN gives its first NaN operand quieted."""
+NaN gives its first NaN operand quieted.
+
+Built with -msoft-float (PowerPC32SoftFloat), the ABI has no floating-point
+registers: the double travels in r3 (its upper word) and r4 both ways, iptr
+in r5. Which ABI an object is built for, its .gnu.attributes say
+(Tag_GNU_Power_ABI_FP); an object without the tag (Clang writes none) is
+built for the ABI's default, with floating-point registers."""
 
 import capstone
 
-from ..machine import Address, Unsupported
+from ..domain import FLAGS
+from ..machine import Address, Event, Unsupported
 from ..nan_rules import FirstNanQuieted
 from .powerpc import DEFAULT_NAN, NOP, PowerPC
 
 CALLEE_SAVED = [f"r{n}" for n in range(13, 32)] + [f"f{n}" for n in range(14, 32)] + ["cr2", "cr3", "cr4"]
+# Without floating-point registers: r2 and r13 (the small-data pointers of
+# the embedded ABI; on Linux r2 is the thread pointer) are the program's too.
+CALLEE_SAVED_SOFT_FLOAT = ["r2"] + [f"r{n}" for n in range(13, 32)] + ["cr2", "cr3", "cr4"]
+
+# Tag_GNU_Power_ABI_FP's two low bits (the others tell the long double).
+TAG_GNU_POWER_ABI_FP = 4
+FP_DEFAULT, FP_HARD, FP_SOFT = 0, 1, 2
+# Instructions of the floating-point unit: its loads and stores (D-form, and
+# X-form under primary opcode 31) and its arithmetic (opcodes 59 and 63).
+FLOATING_POINT_OPCODES = frozenset(range(48, 56)) | {59, 63}
+FLOATING_POINT_INDEXED = frozenset({535, 567, 599, 631, 663, 695, 727, 759, 983})
+
+
+def uleb128(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if not byte & 0x80:
+            return value, at
+
+
+def float_abi(obj):
+    """The float ABI the object says it is built for: the two low bits of
+    Tag_GNU_Power_ABI_FP among the file's attributes of the "gnu" vendor in
+    .gnu.attributes, FP_DEFAULT where there is none."""
+    data = obj.attributes.get(".gnu.attributes")
+    if not data or data[0] != ord("A"):
+        return FP_DEFAULT
+    order = "big" if obj.big_endian else "little"
+    found, at = FP_DEFAULT, 1
+    while at + 4 <= len(data):
+        length = int.from_bytes(data[at:at + 4], order)
+        if length < 5:
+            break
+        end = at + length
+        name_end = data.index(b"\0", at + 4)
+        if data[at + 4:name_end] == b"gnu":
+            inner = name_end + 1
+            while inner < end:
+                scope, after = uleb128(data, inner)
+                size = int.from_bytes(data[after:after + 4], order)
+                if size == 0:
+                    break
+                if scope == 1:  # the file's attributes
+                    position = after + 4
+                    while position < inner + size:
+                        tag, position = uleb128(data, position)
+                        if tag == 32:  # Tag_compatibility: a number and a string
+                            _, position = uleb128(data, position)
+                            position = data.index(b"\0", position) + 1
+                        elif tag % 2:  # odd tags have strings
+                            position = data.index(b"\0", position) + 1
+                        else:
+                            value, position = uleb128(data, position)
+                            if tag == TAG_GNU_POWER_ABI_FP:
+                                found = value & 3
+                inner += size
+        at = end
+    return found
 
 
 class PowerPC32(PowerPC):
@@ -30,11 +99,13 @@ class PowerPC32(PowerPC):
         "addi", "addis", "subfic", "cmplwi", "cmpwi", "bc", "b", "bclr", "rlwinm", "rlwinm.", "oris", "ori",
         "cmpw", "cmplw", "mr", "and", "and.", "andc", "andc.", "or", "or.", "xor", "xor.", "slw", "slw.",
         "srw", "srw.", "lwz", "stw", "stwu", "lfd", "stfd", "fsub", "fdiv", "fmr",
-        "mtfsb0", "mtfsb1", "mtfsfi", "mtfsf", "mtfsb0.", "mtfsb1.", "mtfsfi.", "mtfsf."})
+        "mtfsb0", "mtfsb1", "mtfsfi", "mtfsf", "mtfsb0.", "mtfsb1.", "mtfsfi.", "mtfsf.",
+        "nor", "andis.", "mcrf", "crorc"})  # the last four Clang's
 
     @classmethod
     def accepts(cls, obj):
-        return obj.machine == "EM_PPC" and obj.elf_class == 32 and obj.big_endian
+        return obj.machine == "EM_PPC" and obj.elf_class == 32 and obj.big_endian and \
+            float_abi(obj) in (FP_DEFAULT, FP_HARD)
 
     def __init__(self, obj):
         md = capstone.Cs(capstone.CS_ARCH_PPC, capstone.CS_MODE_32 | capstone.CS_MODE_BIG_ENDIAN)
@@ -70,3 +141,53 @@ class PowerPC32(PowerPC):
         address = self.address(state, i)
         self.store(state, address, state.registers[f"r{i.rt}"], 4, i)
         state.registers[f"r{i.ra}"] = address
+
+
+class PowerPC32SoftFloat(PowerPC32):
+    """The ABI of -msoft-float: no floating-point registers, so no
+    floating-point operation either; the double in r3 (upper word) and r4."""
+    name = "32-bit PowerPC, soft-float ABI"
+    float_callee_saved = ()
+    FORMS = frozenset({
+        "addi", "addis", "subfic", "cmplwi", "bc", "b", "bclr", "rlwinm", "oris", "ori", "mr", "and", "andc",
+        "andc.", "or", "or.", "slw", "srw", "add", "subf", "neg", "lwz", "stw", "stwu"})
+
+    @classmethod
+    def accepts(cls, obj):
+        return obj.machine == "EM_PPC" and obj.elf_class == 32 and obj.big_endian and float_abi(obj) == FP_SOFT
+
+    def binary64_in_hardware(self, obj):
+        return False
+
+    def enter(self, state, argument, free):
+        d = state.d
+        for n in range(32):
+            state.registers[f"r{n}"] = free(f"r{n}", 32)
+        for n in range(8):
+            state.registers[f"cr{n}"] = tuple(d.eq(free(f"cr{n}{b}", 1), d.bv(1, 1)) for b in "lges")
+        state.registers["r3"] = d.extract(63, 32, argument)
+        state.registers["r4"] = d.extract(31, 0, argument)
+        state.registers["r1"] = Address("sp", 0)
+        state.registers["r5"] = Address("iptr", 0)
+        state.registers["lr"] = Address("return", 0)
+        state.callee_saved = {r: state.registers[r] for r in CALLEE_SAVED_SOFT_FLOAT}
+
+    def returned_value(self, state):
+        upper, lower = state.registers["r3"], state.registers["r4"]
+        if isinstance(upper, Address) or isinstance(lower, Address):
+            raise Unsupported("an address returned as the result")
+        return state.d.concat(upper, lower)
+
+    def step(self, state, i):
+        """An instruction of the floating-point unit, which this ABI has not,
+        is an operation the contract allows none of: it is recorded as one,
+        and the path ends there, for what the code goes on to do with that
+        unit's registers is no part of this ABI."""
+        if i.opcode in FLOATING_POINT_OPCODES or (i.opcode == 31 and i.xo in FLOATING_POINT_INDEXED):
+            never = state.d.eq(state.d.bv(0, 1), state.d.bv(1, 1))
+            state.events.append(Event("fp", i, operation=f"floating-point instruction {i.text}", operands=(),
+                                      result=None, flags={f: never for f in FLAGS}))
+            state.pc = i.address + 4
+            state.returned = True
+            return None
+        return super().step(state, i)
