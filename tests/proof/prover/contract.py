@@ -63,12 +63,13 @@ def truncated(d, x):
 def exact_difference(d, x):
     """x less its truncation, as binary64 bits: exact, so in any rounding mode.
     Fresh bits tied to the value by standard terms only, as the domain's
-    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it)."""
+    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it):
+    (bits, the condition that ties them), the condition for the path's
+    formulas to assume."""
     f64 = z3.FPSort(11, 53)
     value = z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64))
     bits = d.fresh("exact_difference", 64)
-    d.side_conditions.append(z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value))
-    return bits
+    return bits, z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value)
 
 
 def expected(d, x, difference, isa, in_hardware):
@@ -171,13 +172,14 @@ def path_formulas(d, state, isa, x, in_hardware):
     # fraction bit below the point (the sign is then s whatever it was) and
     # otherwise left unconstrained, which no path may then return.
     subtractions = [e for e in state.events if e.kind == "fp" and e.operation == "subtraction"]
+    tied = None  # what the exact difference's bits satisfy, which each formula assumes
     if subtractions:
         a, b = subtractions[0].operands
         formulas.append(("subtraction-operands", OBLIGATIONS["subtraction-operands"],
                          d.and_(d.eq(a, x), d.eq(b, truncated(d, x)))))
         difference = subtractions[0].result
     elif not in_hardware or isa.fraction_by_integer_operations:
-        difference = exact_difference(d, x)
+        difference, tied = exact_difference(d, x)
     else:
         difference = d.ite(d.eq(truncated(d, x), x), d.bv(0, 64), d.fresh("unconstrained_difference", 64))
     want_stored, want_returned, want_flags = expected(d, x, difference, isa, in_hardware)
@@ -216,6 +218,8 @@ def path_formulas(d, state, isa, x, in_hardware):
     if isinstance(returns, bool):
         returns = z3.BoolVal(returns)
     formulas.append(("returns", OBLIGATIONS["returns"], returns))
+    if tied is not None:
+        formulas = [(name, what, z3.Implies(tied, formula)) for name, what, formula in formulas]
     return formulas
 
 
