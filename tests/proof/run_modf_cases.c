@@ -21,6 +21,32 @@
 #include <stdlib.h>
 #endif
 
+/* The C library of a processor without floating-point hardware may define no
+   rounding mode but to nearest, and no status flag (picolibc for the
+   Cortex-M0): there is no mode to set and no flag to raise, so each case runs
+   as it is, whatever its mode, and reports none raised. Where the library
+   has any directed mode, it has them all. */
+#if !defined(FE_UPWARD) && !defined(FE_DOWNWARD) && !defined(FE_TOWARDZERO)
+#define FE_UPWARD FE_TONEAREST
+#define FE_DOWNWARD FE_TONEAREST
+#define FE_TOWARDZERO FE_TONEAREST
+#endif
+#ifndef FE_INVALID
+#define FE_INVALID 0
+#endif
+#ifndef FE_DIVBYZERO
+#define FE_DIVBYZERO 0
+#endif
+#ifndef FE_OVERFLOW
+#define FE_OVERFLOW 0
+#endif
+#ifndef FE_UNDERFLOW
+#define FE_UNDERFLOW 0
+#endif
+#ifndef FE_INEXACT
+#define FE_INEXACT 0
+#endif
+
 static const int modes[] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
 static const int flags[] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_UNDERFLOW, FE_INEXACT};
 static const unsigned exponents[] = {0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076,
