@@ -101,7 +101,10 @@ static void compare(modf_function *ours, modf_function *host, uint64_t argument,
                b.flags);
 }
 
-/* All of text as a count in decimal. */
+/* A billion patterns take some minutes; more would seem to hang. */
+#define MOST_PATTERNS 1000000000ul
+
+/* All of text as a count in decimal, at most MOST_PATTERNS. */
 static int parse_count(const char *text, unsigned long *count)
 {
     char *end;
@@ -109,7 +112,7 @@ static int parse_count(const char *text, unsigned long *count)
         return 0;
     errno = 0;
     *count = strtoul(text, &end, 10);
-    return *end == '\0' && errno == 0;
+    return *end == '\0' && errno == 0 && *count <= MOST_PATTERNS;
 }
 
 int main(int argc, char **argv)
@@ -124,7 +127,7 @@ int main(int argc, char **argv)
     if (argc > 2 || (argc == 2 && !parse_count(argv[1], &random_count))) {
         fprintf(stderr, "usage: %s [RANDOM_PATTERNS]\n"
                         "  RANDOM_PATTERNS: how many random bit patterns to compare in each rounding mode "
-                        "(default 1000000)\n", argv[0]);
+                        "(default 1000000, at most %lu)\n", argv[0], MOST_PATTERNS);
         return EXIT_FAILURE;
     }
     library = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -138,6 +141,8 @@ int main(int argc, char **argv)
         for (i = 0; i < sizeof edge_cases / sizeof edge_cases[0]; ++i)
             compare(modf, host, edge_cases[i], modes[m].name);
         for (n = 0; n < random_count; ++n) {
+            if (random_count >= 100000000 && n % (random_count / 10) == 0)
+                fprintf(stderr, "rounding %s: %lu of %lu patterns\n", modes[m].name, n, random_count);
             state ^= state << 13, state ^= state >> 7, state ^= state << 17;
             compare(modf, host, state, modes[m].name);
             /* the same pattern moved into the range with both parts */

@@ -19,7 +19,8 @@ static uint64_t bits_of(double value)
 
 /* Parses all of text as a number strtod accepts (out-of-range values become
    infinities or zeros as strtod gives them) or as bits: and a 64-bit pattern
-   in hexadecimal. */
+   of 1 to 16 hexadecimal digits, 0x before them or not, and nothing else;
+   fewer than 16 digits are the pattern's lowest, which the program says. */
 static int parse_number(const char *text, double *value)
 {
     static const char bits_prefix[] = "bits:";
@@ -28,11 +29,18 @@ static int parse_number(const char *text, double *value)
     if (strncmp(text, bits_prefix, sizeof bits_prefix - 1) == 0) {
         const char *digits = text + sizeof bits_prefix - 1;
         uint64_t bits;
-        if (digits[0] == '-' || digits[0] == '+')
+        size_t count;
+        if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+            digits += 2;
+        count = strspn(digits, "0123456789abcdefABCDEF");
+        if (count == 0 || count > 16 || digits[count] != '\0')
             return 0;
         bits = strtoull(digits, &end, 16);
         memcpy(value, &bits, sizeof bits);
-        return end != digits && *end == '\0' && errno == 0;
+        if (count < 16)
+            fprintf(stderr, "%s: %u hexadecimal digits, the lowest of the pattern 0x%016" PRIx64 "\n", text,
+                    (unsigned)count, bits);
+        return 1;
     }
     *value = strtod(text, &end);
     return end != text && *end == '\0';
@@ -40,7 +48,7 @@ static int parse_number(const char *text, double *value)
 
 int main(int argc, char **argv)
 {
-    int status = EXIT_SUCCESS;
+    int status = EXIT_SUCCESS, printed_header = 0;
     int i;
 
     if (argc < 2) {
@@ -49,14 +57,17 @@ int main(int argc, char **argv)
                 argv[0]);
         return EXIT_FAILURE;
     }
-    printf("%-24s %-24s %-18s %-24s %-18s\n",
-           "argument", "fractional", "fractional bits", "integral", "integral bits");
     for (i = 1; i < argc; ++i) {
         double value, integral, fractional;
         if (!parse_number(argv[i], &value)) {
             fprintf(stderr, "%s: not a number: '%s'\n", argv[0], argv[i]);
             status = EXIT_FAILURE;
             continue;
+        }
+        if (!printed_header) {
+            printf("%-24s %-24s %-18s %-24s %-18s\n", "argument", "fractional", "fractional bits", "integral",
+                   "integral bits");
+            printed_header = 1;
         }
         fractional = modf(value, &integral);
         printf("%-24s %-24.17g 0x%016" PRIx64 " %-24.17g 0x%016" PRIx64 "\n",

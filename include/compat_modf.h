@@ -8,15 +8,22 @@
  * value, zeros included; for a NaN, *iptr receives the argument bit for bit and
  * a quiet NaN is returned.
  *
- * The declaration is the one <math.h> has, so this header may be included
- * before or after <math.h> or <cmath>. In C++ it is <math.h>'s own: each C
- * library gives modf its own exception specification (glibc's is noexcept,
- * picolibc's and musl's none), and every declaration must have the same one.
+ * The declaration is <math.h>'s own wherever there is a <math.h>, so this
+ * header may be included before or after <math.h> or <cmath>, and a second
+ * declaration of modf draws no -Wredundant-decls; and in C++ each C library
+ * gives modf its own exception specification (glibc's is noexcept,
+ * picolibc's and musl's none), which every declaration must repeat. With no
+ * C library (bare metal), it declares modf itself.
  */
 #ifndef COMPAT_MODF_H
 #define COMPAT_MODF_H
 
-#if defined(__cplusplus) && defined(__has_include)
+/* The library's version; the ABI changes only with the major version. */
+#define COMPAT_MODF_VERSION_MAJOR 1
+#define COMPAT_MODF_VERSION_MINOR 1
+#define COMPAT_MODF_VERSION_PATCH 0
+
+#if defined(__has_include)
 #if __has_include(<math.h>)
 #include <math.h>
 #define COMPAT_MODF_DECLARED_BY_MATH_H

@@ -64,8 +64,8 @@ inline double fraction_of(const modf_argument &argument, const Words &words, dou
                           uint32_t above_point, double *iptr) noexcept
 {
     if constexpr (fraction_by_integer_operations)
-        return returned(fraction_below_point(bits, high_bits_below_point(bits, above_point),
-                                             low_bits_below_point(bits, above_point)));
+        return returned_normal(fraction_below_point(bits, high_bits_below_point(bits, above_point),
+                                                    low_bits_below_point(bits, above_point)));
     else  // exact and not zero, so it has the sign of value in every rounding mode
         return argument.finite_value(words) - *static_cast<volatile double *>(iptr);
 }

@@ -107,7 +107,9 @@ TEST(modf_concurrency, threads_and_signal_handlers_on_their_own_arguments_get_si
 {
     // The signal handler's counters must be lock-free to be safe there; on
     // some processors (ARMv5) they are by the kernel's help, known at run time.
-    ASSERT_TRUE(handler_calls.is_lock_free());
+    if constexpr (!std::atomic<unsigned>::is_always_lock_free) {
+        ASSERT_TRUE(handler_calls.is_lock_free());
+    }
     const char *gap;
     std::vector<stream> streams;
     for (const bool flushing : {false, true}) {

@@ -50,11 +50,13 @@ void set_precision(unsigned bits)
 }
 #endif
 
-// Whether a setting takes effect: 1 + 2^-30 is 1 at 24 bits or single precision.
+// Whether a setting takes effect: 1 + 2^-30 is 1 at 24 bits or single
+// precision. In long double, which the x87 or the 68881 computes whatever
+// unit the build gives double arithmetic.
 bool single_precision_taken()
 {
-    volatile double one = 1.0, tiny = 0x1p-30;
-    volatile double sum = one + tiny;
+    volatile long double one = 1.0L, tiny = 0x1p-30L;
+    volatile long double sum = one + tiny;
     return sum == one;
 }
 

@@ -37,7 +37,7 @@ for row in $all_rows; do
     fi
 done
 ((${#rows[@]})) || { echo "COMPAT_MODF_MATRIX_ISAS names no ISA of the matrix: $COMPAT_MODF_MATRIX_ISAS"; exit 1; }
-ways=(none Debug Release RelWithDebInfo MinSizeRel lto distribution fast-math shared)
+ways=(none Debug Release RelWithDebInfo MinSizeRel lto distribution fast-math warnings-as-errors instrumented shared)
 
 # A Python with the prover's modules (Debian's are the system Python's).
 prover_python=
@@ -60,9 +60,10 @@ triplet_of() {
     esac
 }
 
-# What a Debian package build adds (dpkg-buildflags), with no build type.
+# What a Debian package build adds (dpkg-buildflags), with no build type, and
+# the frame pointers that other distributions' flags ask for.
 distribution_flags() {  # isa
-    local flags="-g -O2 -flto=auto -ffat-lto-objects -fstack-protector-strong -fstack-clash-protection"
+    local flags="-g -O2 -flto=auto -ffat-lto-objects -fstack-protector-strong -fstack-clash-protection -fno-omit-frame-pointer"
     flags+=" -D_FORTIFY_SOURCE=2 -fasynchronous-unwind-tables -fexceptions"
     case $1 in x86_64 | i686) flags+=" -fcf-protection" ;; esac
     echo "$flags"
@@ -74,6 +75,8 @@ way_options() {  # isa way
     lto) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON" ;;
     distribution) ;;  # flags passed separately: they hold spaces
     fast-math) echo "-DCMAKE_BUILD_TYPE=Release" ;;
+    warnings-as-errors) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON" ;;
+    instrumented) echo "-DCMAKE_BUILD_TYPE=Debug" ;;
     shared) echo "-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON" ;;
     *) echo "-DCMAKE_BUILD_TYPE=$2" ;;
     esac
@@ -82,19 +85,23 @@ way_flags() {  # isa way
     case $2 in
     distribution) distribution_flags "$1" ;;
     fast-math) echo "-ffast-math" ;;
+    warnings-as-errors) echo "-Wall -Wextra" ;;
+    instrumented) echo "--coverage -finstrument-functions" ;;
     esac
 }
 
 # The library's own compile command ends with the options that keep its
 # promises, whatever the way of building put before them.
-library_options_kept() {  # build_dir compiler
+library_options_kept() {  # build_dir compiler isa
     local command strict
     command=$(python3 -c 'import json, sys
 print(next(c["command"] for c in json.load(open(sys.argv[1])) if c["file"].endswith("compat_modf_ieee754.cpp")))' \
         "$1/compile_commands.json") || { echo "no compile command for the library's source"; return 1; }
-    if [ "$2" = clang ]; then strict="-fno-fast-math -ffp-model=strict"
-    else strict="-fno-fast-math -frounding-math -fsignaling-nans -ftrapping-math -ffp-contract=off"; fi
-    for options in "-O3 -fno-lto -fno-stack-protector" "$strict" "-fno-exceptions -fno-rtti -fno-builtin-modf"; do
+    if [ "$2" != clang ]; then strict="-fno-fast-math -frounding-math -fsignaling-nans -ftrapping-math -ffp-contract=off"
+    elif [[ $3 =~ ^(x86_64|i686|powerpc|powerpc64|powerpc64le|s390x)$ ]]; then strict="-fno-fast-math -ffp-model=strict"
+    else strict="-fno-fast-math -ffp-contract=off"; fi
+    for options in "-O3 -fno-lto -fno-stack-protector -fno-sanitize=all -fno-profile-arcs -fno-test-coverage -fno-instrument-functions -fomit-frame-pointer" \
+        "$strict" "-fno-exceptions -fno-rtti -fno-builtin-modf"; do
         case " $command " in *" $options "*) ;; *) echo "the library's compile command lacks $options: $command"; return 1 ;; esac
     done
 }
@@ -142,7 +149,7 @@ row() {  # isa compiler
         if ! cmake --build "$cell/build" >>"$log" 2>&1 || ! cmake --install "$cell/build" --prefix "$cell/prefix" >>"$log" 2>&1; then
             echo "build fails" >"$cell/result"; continue
         fi
-        if ! library_options_kept "$cell/build" "$compiler" >>"$log" 2>&1; then
+        if ! library_options_kept "$cell/build" "$compiler" "$isa" >>"$log" 2>&1; then
             echo "options" >"$cell/result"; continue
         fi
         if [ "$way" = shared ]; then

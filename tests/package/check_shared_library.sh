@@ -11,7 +11,8 @@ soname=$(echo "$dynamic" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ -n "$soname" ] || { echo "no SONAME in $library"; exit 1; }
 needed=$(echo "$dynamic" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 [ -z "$needed" ] || { echo "$library needs: $needed"; exit 1; }
-symbols=$("$readelf" -W --dyn-syms "$library" | awk '$1 ~ /^[0-9]+:$/ && $8 != "" && $5 != "LOCAL"')
+# What readelf shows of a symbol's st_other in brackets (Alpha's [NOPV]) is dropped, so the columns line up.
+symbols=$("$readelf" -W --dyn-syms "$library" | sed 's/ \[[^]]*\]//' | awk '$1 ~ /^[0-9]+:$/ && $8 != "" && $5 != "LOCAL"')
 undefined=$(echo "$symbols" | awk '$7 == "UND" {print $8}' | tr '\n' ' ')
 [ -z "$undefined" ] || { echo "$library leaves undefined: $undefined"; exit 1; }
 exports=$(echo "$symbols" | awk '$7 != "UND" {sub(/@.*/, "", $8); print $8}' | sort -u | tr '\n' ' ')

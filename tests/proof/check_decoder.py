@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The prover's own decoder of an ISA against binutils' objdump -d, for the
 ISAs whose instruction words the prover decodes itself because capstone 4
-does not know them all: for modf and every fixture_* function in each file,
+does not know them all: for modf and every fixture_* function in each file
+(but those the prover must refuse),
 the prover's instructions must lie where objdump's do, with their bytes and,
 mnemonic and operands alike, objdump's text (objdump's comments and symbol
-names aside, a branch target as an offset within the function). Exits 1 at
-any difference, or if a file has no such function.
+names aside, a branch target as an offset within the function), the bytes
+as the file holds them. Exits 1 at any difference, or if a file has no such
+function.
 
   check_decoder.py --objdump OBJDUMP FILE..."""
 
@@ -19,7 +21,7 @@ import sys
 from elftools.elf.elffile import ELFFile
 from elftools.elf.sections import SymbolTableSection
 
-from prover.elf_object import function_object, members
+from prover.elf_object import FunctionObject, function_object, members
 from prover.isa import isa_for
 
 LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(.*)$")
@@ -35,16 +37,20 @@ def functions(path):
             continue
         for section in ELFFile(io.BytesIO(body)).iter_sections():
             if isinstance(section, SymbolTableSection):
+                # (not those the prover must refuse: they hold what it does not decode)
                 names.update(s.name for s in section.iter_symbols()
                              if (s.name == "modf" or s.name.startswith("fixture_"))
+                             and not s.name.startswith("fixture_refused__")
                              and s["st_info"]["type"] == "STT_FUNC" and s["st_shndx"] != "SHN_UNDEF")
     return sorted(names)
 
 
 def normalized(text):
-    """Mnemonic and operands, without comments or spacing."""
-    text = re.split(r"[!#;]", text, maxsplit=1)[0].strip() if not text.startswith("#") else text
-    mnemonic, _, operands = text.partition(" ")
+    """Mnemonic and operands, without comments or spacing. A comment's mark
+    follows a space, or begins the operands followed by one: m68k's
+    immediates begin with #."""
+    mnemonic, _, operands = text.replace("\t", " ", 1).partition(" ")  # Alpha's objdump puts a tab after it
+    operands = re.split(r"\s[!#;]|^[!#;](?=\s|$)", operands.strip(), maxsplit=1)[0]
     return mnemonic, re.sub(r"\s+", "", operands)
 
 
@@ -57,9 +63,12 @@ def objdump_lines(objdump, path, name):
         sys.exit(f"objdump shows no {name} in {path}")
     base = int(start.group(1), 16)
     result = []
-    for line in out[start.end():].splitlines():
+    lines = out[start.end():].splitlines()
+    for n, line in enumerate(lines):
         if not line.strip():
-            if result:
+            # a local label inside the function (MIPS release 6's $L2) opens a block of its own
+            following = next((later for later in lines[n + 1:] if later.strip()), "")
+            if result and not re.match(r"^[0-9a-f]+ <[$.]L\w*>:$", following):
                 break
             continue
         m = LINE.match(line)
@@ -82,6 +91,9 @@ def main():
             sys.exit(f"no modf nor fixture in {path}")
         for name in names:
             obj = function_object(path, name)
+            # objdump reads the bytes as the file holds them, no relocation applied (MIPS's ISA
+            # applies release 6's to the branches they patch)
+            obj = FunctionObject(**{**obj.__dict__, "relocations": []})
             ours = isa_for(obj).instructions
             theirs = [line for line in objdump_lines(args.objdump, path, name) if line[0] < len(obj.code)]
             if sorted(ours) != [offset for offset, _, _ in theirs]:
@@ -91,7 +103,9 @@ def main():
             for offset, data, text in theirs:
                 i = ours[offset]
                 checked += 1
-                if obj.code[offset:offset + i.size] != data or normalized(i.text) != normalized(text):
+                # objdump shows a word of a little-endian object as the number it is (MIPS)
+                shown = (data, data[::-1]) if not obj.big_endian else (data,)
+                if obj.code[offset:offset + i.size] not in shown or normalized(i.text) != normalized(text):
                     differences += 1
                     print(f"{name} in {path} at {offset:#x}: the decoder reads "
                           f"{obj.code[offset:offset + i.size].hex()} as {i.text!r}, objdump {data.hex()} as {text!r}")

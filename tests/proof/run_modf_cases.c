@@ -9,8 +9,13 @@
    inexact 16) and 1 if the words beside *iptr are untouched; *iptr holds
    0x5a5a5a5a5a5a5a5a before each call. The count and the seed are the
    program's arguments, or where a program has none (bare metal) its
-   CROSS_VALIDATION_CASES and CROSS_VALIDATION_SEED. */
+   CROSS_VALIDATION_CASES and CROSS_VALIDATION_SEED. First it prints, as
+   "not shown: GAP: why", what the processor or its emulator cannot show of
+   the flags, found by operations of its own, for the cross-validation to
+   skip that comparison alone; and fails where the platform does not declare
+   that gap. */
 #include "../contract/modf_contract.h"
+#include "../floating_point_environment.h"
 
 #include <compat_modf.h>
 
@@ -102,6 +107,21 @@ static double call(uint64_t pattern, double *iptr)
 }
 #endif
 
+/* Whether the flags the cases raise can be compared here, but for the gaps
+   the platform declares, which it prints. */
+static int flags_shown_but_declared_gaps(void)
+{
+    const char *gap;
+    const char *why = why_raised_flags_cannot_be_checked(flag_behaviour_here(), 1, &gap);
+    if (!why) return 1;
+    contract_print(gap_declared(gap) ? "not shown: " : "not shown, and this platform declares no gap ");
+    contract_print(gap);
+    contract_print(": ");
+    contract_print(why);
+    contract_print("\n");
+    return gap_declared(gap);
+}
+
 static void run(unsigned long count, uint64_t seed)
 {
     static uint64_t slots[3];
@@ -139,6 +159,7 @@ static void run(unsigned long count, uint64_t seed)
 #if defined(CROSS_VALIDATION_CASES)
 int main(void)
 {
+    if (!flags_shown_but_declared_gaps()) return 1;
     run(CROSS_VALIDATION_CASES, CROSS_VALIDATION_SEED);
     return 0;
 }
@@ -149,6 +170,7 @@ int main(int argc, char **argv)
         contract_print("usage: modf_proof_runner COUNT SEED\n");
         return 2;
     }
+    if (!flags_shown_but_declared_gaps()) return 1;
     run(strtoul(argv[1], NULL, 0), strtoull(argv[2], NULL, 0));
     return 0;
 }

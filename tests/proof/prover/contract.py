@@ -33,8 +33,8 @@ ARITHMETIC = ("subtraction", "division")
 OBLIGATIONS = {
     "iptr-stored-once": "each byte of *iptr stored exactly once",
     "iptr-not-read-first": "nothing of *iptr loaded before it is stored",
-    "no-other-memory": "no load or store of memory but *iptr and the stack",
-    "caller-frame": "no store at or above the entry stack pointer but where the ABI lets the callee store",
+    "no-other-memory": "no load or store of memory but *iptr and the stack, and loads of the object's constants",
+    "caller-frame": "no store into the caller's frame but where the ABI lets the callee store",
     "stack-loads": "every load of the own frame reads bytes the path stored first",
     "one-operation": "at most one floating-point operation",
     "no-operation": "no floating-point operation, for the processor has no binary64 arithmetic",
@@ -50,6 +50,7 @@ OBLIGATIONS = {
     "normal-operands": "no subnormal operand of a floating-point operation",
     "exact-subtraction": "the subtraction exact, the same in every rounding mode, its result normal",
     "reached": "every instruction but alignment padding lies on some path",
+    "no-loop": "no instruction runs twice on a path: the routine has no loop",
     "solvers": "z3 and cvc5 agree on every query",
 }
 
@@ -63,13 +64,12 @@ def truncated(d, x):
 def exact_difference(d, x):
     """x less its truncation, as binary64 bits: exact, so in any rounding mode.
     Fresh bits tied to the value by standard terms only, as the domain's
-    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it):
-    (bits, the condition that ties them), the condition for the path's
-    formulas to assume."""
+    results are (z3's fpToIEEEBV is no SMT-LIB term: cvc5 would refuse it)."""
     f64 = z3.FPSort(11, 53)
     value = z3.fpSub(z3.RNE(), z3.fpBVToFP(x, f64), z3.fpBVToFP(truncated(d, x), f64))
     bits = d.fresh("exact_difference", 64)
-    return bits, z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value)
+    d.definitions.append(z3.Or(z3.fpIsNaN(value), z3.fpBVToFP(bits, f64) == value))
+    return bits
 
 
 def expected(d, x, difference, isa, in_hardware):
@@ -135,14 +135,17 @@ def path_facts(state, isa, in_hardware):
                     stored[b.offset] += 1
             elif any(stored[b.offset] == 0 for b in span):
                 problems["iptr-not-read-first"].append(f"load of what *iptr held before the call: {event.instruction}")
+        elif a.base == "constant" and event.kind == "load":
+            pass  # the object's read-only data: the ISA's semantics read it from the object (elf_object.constants)
         elif a.base == "sp":
             if event.kind == "store":
-                outside = [b.offset for b in span if b.offset >= 0 and not in_callee_area(isa, b.offset)]
+                outside = [b.offset for b in span if isa.in_caller_frame(b.offset) and
+                           not in_callee_area(isa, b.offset)]
                 if outside:
                     problems["caller-frame"].append(f"store to the caller's frame at sp{outside[0]:+d}: "
                                                     f"{event.instruction}")
                 written_frame.update(b.offset for b in span)
-            elif any(b.offset < 0 and b.offset not in written_frame for b in span):
+            elif any(not isa.in_caller_frame(b.offset) and b.offset not in written_frame for b in span):
                 problems["stack-loads"].append(f"load of a stack byte the path did not store first: "
                                                f"{event.instruction}")
         else:
@@ -157,6 +160,9 @@ def path_facts(state, isa, in_hardware):
                       f"{operations + conversions} operations on the path"))
     controls = [str(e.instruction) for e in state.events if e.kind == "control"]
     facts.append(("control-register", "; ".join(controls) or None))
+    again = sorted({a for a in state.trace if state.trace.count(a) > 1})
+    facts.append(("no-loop", f"the instructions at {', '.join(f'{a:#x}' for a in again[:5])} run more than once"
+                  if again else None))
     return facts
 
 
@@ -167,19 +173,18 @@ def path_formulas(d, state, isa, x, in_hardware):
     # subtracts, its operands are proved to be those two, so that its result
     # is the contract's difference. Where there is no binary64 arithmetic, or
     # the ISA's code builds the fraction with integer operations (the x87's
-    # arithmetic rounds to the caller's precision), the difference is the
-    # exact one. Elsewhere it is zero where x has no
+    # and the 68881's arithmetic rounds to the caller's precision), the
+    # difference is the exact one. Elsewhere it is zero where x has no
     # fraction bit below the point (the sign is then s whatever it was) and
     # otherwise left unconstrained, which no path may then return.
     subtractions = [e for e in state.events if e.kind == "fp" and e.operation == "subtraction"]
-    tied = None  # what the exact difference's bits satisfy, which each formula assumes
     if subtractions:
         a, b = subtractions[0].operands
         formulas.append(("subtraction-operands", OBLIGATIONS["subtraction-operands"],
                          d.and_(d.eq(a, x), d.eq(b, truncated(d, x)))))
         difference = subtractions[0].result
     elif not in_hardware or isa.fraction_by_integer_operations:
-        difference, tied = exact_difference(d, x)
+        difference = exact_difference(d, x)
     else:
         difference = d.ite(d.eq(truncated(d, x), x), d.bv(0, 64), d.fresh("unconstrained_difference", 64))
     want_stored, want_returned, want_flags = expected(d, x, difference, isa, in_hardware)
@@ -199,7 +204,7 @@ def path_formulas(d, state, isa, x, in_hardware):
             formulas.append(("callee-saved", f"{r} preserved", now == value if not isinstance(value, tuple) else
                              d.and_(*[a == b for a, b in zip(now, value)])))
     stored = set()
-    for e in state.events:  # a conversion (the x87's load of a double) may come first, raising nothing
+    for e in state.events:  # a conversion (an x87 or 68881 load of a double) may come first, raising nothing
         if e.kind == "store" and e.address.base == "iptr":
             stored.update(e.address.offset + k for k in range(e.size))
         elif e.kind == "fp" and e.operation not in ARITHMETIC and not set(range(8)) <= stored:
@@ -218,8 +223,6 @@ def path_formulas(d, state, isa, x, in_hardware):
     if isinstance(returns, bool):
         returns = z3.BoolVal(returns)
     formulas.append(("returns", OBLIGATIONS["returns"], returns))
-    if tied is not None:
-        formulas = [(name, what, z3.Implies(tied, formula)) for name, what, formula in formulas]
     return formulas
 
 

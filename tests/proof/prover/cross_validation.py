@@ -3,7 +3,13 @@
 concrete domain on given arguments and rounding modes, must give the bits,
 the stored bytes and the flags that the code gives when the processor (or
 its emulator) runs it. A runner program reads "pattern mode" lines and
-prints "returned stored flags canaries" lines; see run_modf_cases.c."""
+prints "returned stored flags canaries" lines; see run_modf_cases.c.
+
+Where the runner finds that the processor or its emulator cannot show a
+flag, and the platform declares that gap (run_modf_cases.c fails where it
+does not), only that comparison is skipped: for invalid-raised (no invalid
+for an operation on a signaling NaN, as under qemu-m68k), the invalid flag
+of the signaling NaN arguments."""
 
 import multiprocessing
 import os
@@ -22,6 +28,13 @@ PRIOR_CONTENTS = 0x5A5A5A5A5A5A5A5A  # what *iptr holds before each call, in the
 EXPONENTS = (0, 1, 1021, 1022, 1023, 1024, 1043, 1044, 1052, 1053, 1073, 1074, 1075, 1076, 2046, 2047)
 FRACTIONS = (0, 1, 1 << 31, 1 << 32, 1 << 51, (1 << 52) - 1, 0x5555555555555, 0xAAAAAAAAAAAAA)
 MASK = (1 << 64) - 1
+INVALID = 1 << FLAGS.index("invalid")
+# The comparisons each gap the runner reports takes away: (pattern, isa) ->
+# the flags not compared.
+SKIPS = {
+    "invalid-raised": lambda pattern, isa: INVALID if isa.nan_rule.signaling(ConcreteDomain(binary64.NEAREST),
+                                                                             Bits(pattern, 64)) else 0,
+}
 
 
 def splitmix64(seed):
@@ -71,7 +84,7 @@ def model(isa, pattern, mode):
     def initial(address, instruction):
         if address.base == "iptr":
             return Bits(PRIOR_CONTENTS >> (8 * (7 - address.offset)), 8)
-        if address.base == "sp" and address.offset >= 0:
+        if address.base == "sp" and isa.in_caller_frame(address.offset):
             return isa.caller_stack(address, free)
         return Bits(0xA5, 8)
 
@@ -114,23 +127,38 @@ def cross_validate(obj, count, runner, seed=0, built_in=False, report=print):
     lines = [line.split() for line in run.stdout.replace("\r", "").splitlines() if len(line.split()) == 6]
     if len(lines) != len(cases) or "cases: done" not in run.stdout:
         sys.exit(f"the runner printed {len(lines)} results for {len(cases)} cases")
+    gaps = [line[len("not shown: "):].strip() for line in run.stdout.splitlines() if line.startswith("not shown: ")]
+    skips = []
+    for gap in gaps:
+        name = gap.split(":")[0]
+        if name not in SKIPS:
+            sys.exit(f"the runner cannot show {gap}, and the cross-validation has no comparison to leave out for it")
+        skips.append(SKIPS[name])
     global WORK
     WORK = obj
     workers = min(len(os.sched_getaffinity(0)), 8)
     with multiprocessing.Pool(workers) as pool:
         wanted = pool.map(model_of_case, cases, chunksize=max(1, len(cases) // (workers * 16)))
-    mismatches = 0
+    mismatches = skipped = 0
     for (pattern, mode), want, line in zip(cases, wanted, lines):
         ran_pattern, ran_mode, returned, stored, flags, canaries = (int(v, 16) for v in line)
         if (ran_pattern, ran_mode) != (pattern, mode):
             sys.exit(f"the runner ran {ran_pattern:#018x} in mode {ran_mode} where the model has {pattern:#018x} "
                      f"in mode {mode}: the two lists of cases differ")
-        if (returned, stored, flags) != want or canaries != 1:
+        unshown = 0
+        for skip in skips:
+            unshown |= skip(pattern, isa)
+        skipped += unshown != 0
+        if (returned, stored, flags & ~unshown) != (want[0], want[1], want[2] & ~unshown) or canaries != 1:
             mismatches += 1
             if mismatches <= 10:
                 report(f"mismatch: {pattern:#018x} rounding {MODES[mode]}: the code returned {returned:#018x}, "
                        f"stored {stored:#018x}, raised {flags:#x}{'' if canaries == 1 else ', wrote beside *iptr'}; "
                        f"the model {want[0]:#018x}, {want[1]:#018x}, {want[2]:#x}")
+    for gap in gaps:
+        report(f"not compared, for the runner cannot show it here: {gap}")
+    if gaps:
+        report(f"{skipped} cases with a flag not compared, the rest of them compared")
     report(f"{isa.name}: {len(cases)} arguments and rounding modes run by the code and by the model: "
            f"{mismatches} mismatches")
     return mismatches

@@ -3,7 +3,8 @@
 
 SymbolicDomain: bit-vectors and Booleans are z3 terms; floating-point
 operations are z3's, in a rounding mode left free, so that one proof covers
-every mode. ConcreteDomain: bit-vectors are Python integers of a given
+every mode (but for an instruction that fixes its own, as Alpha's may).
+ConcreteDomain: bit-vectors are Python integers of a given
 width; floating-point operations are those of binary64.py. The semantics
 use only the operations below, so that both run the same code."""
 
@@ -94,12 +95,14 @@ class ConcreteDomain:
                                           rule.signaling(self, Bits(b, 64)))
         return nan
 
-    def fp_sub(self, a, b, rule):
-        r, f = binary64.subtract(a.v, b.v, self.mode, self._nan(rule))
+    # rounding: the mode an instruction fixes itself (binary64's names), or
+    # None for the dynamic one, the domain's
+    def fp_sub(self, a, b, rule, rounding=None):
+        r, f = binary64.subtract(a.v, b.v, rounding or self.mode, self._nan(rule))
         return Bits(r, 64), {n: getattr(f, n) for n in FLAGS}
 
-    def fp_div(self, a, b, rule):
-        r, f = binary64.divide(a.v, b.v, self.mode, self._nan(rule))
+    def fp_div(self, a, b, rule, rounding=None):
+        r, f = binary64.divide(a.v, b.v, rounding or self.mode, self._nan(rule))
         return Bits(r, 64), {n: getattr(f, n) for n in FLAGS}
 
     def fp_is_subnormal(self, p): return binary64.is_subnormal(p.v)
@@ -118,7 +121,8 @@ class SymbolicDomain:
 
     def __init__(self):
         self.mode = z3.Const("rounding_mode", z3.RNE().sort())
-        self.side_conditions = []  # (result, what its fresh bits must satisfy), per operation
+        self.side_conditions = []  # what the fresh bits of each operation must satisfy, in order
+        self.definitions = []  # what fresh terms of the contract's own must satisfy, on every path
         self.fresh_count = 0
 
     def fresh(self, name, w):
@@ -163,23 +167,22 @@ class SymbolicDomain:
 
     def result_bits(self, value, a, b, rule):
         bits = self.fresh("result", 64)
-        result = z3.If(z3.fpIsNaN(value), rule.result(self, a, b), bits)
-        self.side_conditions.append((result, z3.Or(z3.fpIsNaN(value), self.as_float(bits) == value)))
-        return result
+        self.side_conditions.append(z3.Or(z3.fpIsNaN(value), self.as_float(bits) == value))
+        return z3.If(z3.fpIsNaN(value), rule.result(self, a, b), bits)
 
     def side_conditions_of(self, state):
-        """What the fresh bits of the operations the path ran must satisfy:
-        only theirs, so that no query carries another path's operations."""
-        results = [e.result for e in state.events if e.kind == "fp"]
-        return [condition for result, condition in self.side_conditions if any(result.eq(r) for r in results)]
+        """What the fresh terms of the path must satisfy: those of the
+        operations it ran (execute gives each path its own), so that no query
+        carries another path's, and the contract's."""
+        return self.definitions + state.side_conditions
 
-    def flags_of(self, operation, a, b, fa, fb, rule):
+    def flags_of(self, operation, a, b, fa, fb, rule, mode):
         """Each flag as the condition under which the operation raises it.
         Invalid and inexact exactly (inexact: rounding up and down differ);
         overflow and underflow over-approximated by an infinite result from
         finite operands and a tiny result; divide-by-zero exactly."""
         up, down = operation(z3.RTP(), fa, fb), operation(z3.RTN(), fa, fb)
-        value = operation(self.mode, fa, fb)
+        value = operation(mode, fa, fb)
         finite = z3.And(z3.Not(z3.fpIsInf(fa)), z3.Not(z3.fpIsInf(fb)), z3.Not(z3.fpIsNaN(fa)),
                         z3.Not(z3.fpIsNaN(fb)))
         signaling = z3.Or(rule.signaling(self, a), rule.signaling(self, b))
@@ -196,16 +199,23 @@ class SymbolicDomain:
             "divide_by_zero": divide_by_zero,
             "overflow": z3.And(finite, z3.fpIsInf(value)),
             "underflow": z3.And(finite, z3.Or(z3.fpIsSubnormal(value),
-                                              z3.And(z3.fpIsZero(value), z3.Not(up == down)))),
-            "inexact": z3.And(z3.Not(z3.fpIsNaN(value)), z3.Not(up == down)),
+                                              z3.And(z3.fpIsZero(value), z3.Not(z3.fpEQ(up, down))))),
+            "inexact": z3.And(z3.Not(z3.fpIsNaN(value)), z3.Not(z3.fpEQ(up, down))),
         }
 
-    def fp_sub(self, a, b, rule):
-        value, flags = self.flags_of(z3.fpSub, a, b, self.as_float(a), self.as_float(b), rule)
+    def rounding(self, rounding):
+        """The mode an instruction fixes itself (binary64's names), or the free one for None."""
+        return self.mode if rounding is None else {binary64.NEAREST: z3.RNE(), binary64.TOWARD_ZERO: z3.RTZ(),
+                                                   binary64.UPWARD: z3.RTP(), binary64.DOWNWARD: z3.RTN()}[rounding]
+
+    def fp_sub(self, a, b, rule, rounding=None):
+        value, flags = self.flags_of(z3.fpSub, a, b, self.as_float(a), self.as_float(b), rule,
+                                     self.rounding(rounding))
         return self.result_bits(value, a, b, rule), flags
 
-    def fp_div(self, a, b, rule):
-        value, flags = self.flags_of(z3.fpDiv, a, b, self.as_float(a), self.as_float(b), rule)
+    def fp_div(self, a, b, rule, rounding=None):
+        value, flags = self.flags_of(z3.fpDiv, a, b, self.as_float(a), self.as_float(b), rule,
+                                     self.rounding(rounding))
         return self.result_bits(value, a, b, rule), flags
 
     @staticmethod

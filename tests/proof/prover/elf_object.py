@@ -2,8 +2,11 @@
 """The bytes of a function as an archive, an object or a shared library holds
 them, with what the ELF file says of the processor and ABI it is built for."""
 
+import collections
 import io
 
+from elftools.elf.constants import SH_FLAGS
+from elftools.elf.descriptions import describe_reloc_type
 from elftools.elf.elffile import ELFFile
 from elftools.elf.relocation import RelocationSection
 from elftools.elf.sections import SymbolTableSection
@@ -17,6 +20,14 @@ class NotFound(Exception):
     pass
 
 
+# A relocation the linker still applies to the function's bytes: where (offset
+# in the function), its type (kind: by name where pyelftools knows it, number:
+# by number), what it names (target, as "symbol+addend"), the place of the
+# read-only data it points to (or None), and the offset in the function it
+# points to where it points into the function itself (or None).
+Relocation = collections.namedtuple("Relocation", "offset kind number target place inside")
+
+
 class FunctionObject:
     """A function's machine code and its ELF file's facts.
 
@@ -25,9 +36,22 @@ class FunctionObject:
     symbol's value, which on Arm has bit 0 set for Thumb code; mapping: the
     Arm and AArch64 mapping symbols within the function, (offset, name) in
     order of offset, which tell code from data; attributes: the contents of
-    the attribute sections present, by name; member: the archive member;
-    relocations: those in the function that refer to a place in it, as
-    (offset, type number, target offset), for the ISA to accept or refuse."""
+    the attribute sections present, by name; member: the archive member.
+
+    other: the symbol's st_other (64-bit PowerPC's ELFv2 keeps the offset of
+    the local entry point there). descriptor: where the symbol names a
+    function descriptor rather than code (64-bit PowerPC's ELFv1), its
+    pointer-sized words as the file holds them, None for each that a
+    relocation still sets; the code is where the first points. linked:
+    whether the file is linked (a shared library) rather than relocatable.
+    relocations: those the linker still applies to the function's bytes,
+    each a Relocation; the ISA's semantics resolve them or refuse the
+    object (isa_for).
+    constants: the read-only data the code may load, {place: bytes}: in a
+    linked file every such section, in a relocatable one those that the
+    function's relocations point into. A place is an address of the linked
+    file, or in a relocatable one the section's index times 2^40 plus the
+    offset in it."""
 
     def __init__(self, **fields):
         self.__dict__.update(fields)
@@ -68,58 +92,106 @@ def mapping_symbols(elf, section_index, start, size):
     return sorted(found)
 
 
-def local_target(elf, relocations, r, section_index, start, size):
-    """The offset within the function that relocation r refers to, where it
-    names a symbol of the function's own section and lands inside the
-    function (as the branches of an object that the linker may relax do);
-    otherwise None."""
-    if not r["r_info_sym"]:
-        return None
-    target = elf.get_section(relocations["sh_link"]).get_symbol(r["r_info_sym"])
-    if target["st_shndx"] != section_index:
-        return None
-    offset = target["st_value"] + (r["r_addend"] if r.is_RELA() else 0) - start
-    return offset if 0 <= offset < size else None
+def read_only_data(section):
+    flags = section["sh_flags"]
+    return section["sh_type"] == "SHT_PROGBITS" and flags & SH_FLAGS.SHF_ALLOC and \
+        not flags & (SH_FLAGS.SHF_WRITE | SH_FLAGS.SHF_EXECINSTR)
+
+
+PLACE = 1 << 40  # a relocatable file's place: section index * PLACE + offset
+
+
+def relocations_of(elf, section_index):
+    """The relocations that apply to a section, and the symbol table they name."""
+    for section in elf.iter_sections():
+        if isinstance(section, RelocationSection) and section["sh_info"] == section_index:
+            symbols = elf.get_section(section["sh_link"])
+            yield from ((r, symbols) for r in section.iter_relocations())
+
+
+def code_of_descriptor(elf, s):
+    """(code's section index, code's symbol value, descriptor words) of a
+    symbol that names a function descriptor: the first word of a descriptor
+    is the address of the code."""
+    section = elf.get_section(s["st_shndx"])
+    width = elf.elfclass // 8
+    at = s["st_value"] - (section["sh_addr"] if elf["e_type"] != "ET_REL" else 0)
+    data = section.data()
+    words = [int.from_bytes(data[at + n:at + n + width], "little" if elf.little_endian else "big")
+             for n in range(0, 3 * width, width)]
+    if elf["e_type"] == "ET_REL":
+        for r, symbols in relocations_of(elf, s["st_shndx"]):
+            if at <= r["r_offset"] < at + 3 * width:
+                words[(r["r_offset"] - at) // width] = None
+                if r["r_offset"] == at:
+                    target = symbols.get_symbol(r["r_info_sym"])
+                    code, value = target["st_shndx"], target["st_value"] + r["r_addend"]
+        if words[0] is not None:
+            raise NotFound(f"the descriptor {s.name} points to no code")
+        return code, value, words
+    for index, code in enumerate(elf.iter_sections()):
+        if code["sh_flags"] & SH_FLAGS.SHF_EXECINSTR and 0 <= words[0] - code["sh_addr"] < code["sh_size"]:
+            return index, words[0], words
+    raise NotFound(f"the descriptor {s.name} points to no code")
 
 
 def function_object(path, symbol):
-    """The defined function symbol's FunctionObject; refuses a function whose
-    bytes the linker would still patch with what lies outside it (relocations
-    in it to elsewhere)."""
+    """The defined function symbol's FunctionObject, with the relocations
+    that the linker still applies to its bytes."""
     with open(path, "rb") as f:
         data = f.read()
     for member, body in members(data):
         if not body.startswith(b"\x7fELF"):
             continue
         elf = ELFFile(io.BytesIO(body))
+        linked = elf["e_type"] != "ET_REL"
         for section in elf.iter_sections():
             if not isinstance(section, SymbolTableSection):
                 continue
-            for s in section.iter_symbols():
+            for number, s in enumerate(section.iter_symbols()):
                 if s.name != symbol or s["st_info"]["type"] != "STT_FUNC" or s["st_shndx"] == "SHN_UNDEF":
                     continue
-                text = elf.get_section(s["st_shndx"])
-                value, size = s["st_value"], s["st_size"]
+                index, value, descriptor = s["st_shndx"], s["st_value"], None
+                text = elf.get_section(index)
+                if not text["sh_flags"] & SH_FLAGS.SHF_EXECINSTR:
+                    index, value, descriptor = code_of_descriptor(elf, s)
+                    text = elf.get_section(index)
+                # st_other as its byte: pyelftools splits it by ABI
+                other = section.data()[number * section["sh_entsize"] + (5 if elf.elfclass == 64 else 13)]
+                size = s["st_size"]
                 start = value & ~1 if elf["e_machine"] == "EM_ARM" else value
                 address = start
-                if elf["e_type"] != "ET_REL":  # a shared library's symbol holds an address
+                if linked:  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
-                local = []
-                for relocations in elf.iter_sections():
-                    if isinstance(relocations, RelocationSection) and relocations["sh_info"] == s["st_shndx"]:
-                        inside = [r for r in relocations.iter_relocations() if start <= r["r_offset"] < start + size]
-                        targets = [local_target(elf, relocations, r, s["st_shndx"], start, size) for r in inside]
-                        if None in targets:
-                            raise NotFound(f"{symbol} in {member} has {targets.count(None)} relocations to "
-                                           "outside itself: its bytes are not final")
-                        local += [(r["r_offset"] - start, r["r_info_type"], target)
-                                  for r, target in zip(inside, targets)]
+                constants = {}
+                if linked:
+                    constants = {c["sh_addr"]: c.data() for c in elf.iter_sections() if read_only_data(c)}
+                relocations = []
+                for r, symbols in relocations_of(elf, index):
+                    if not address <= r["r_offset"] < address + size:
+                        continue
+                    target, place = symbols.get_symbol(r["r_info_sym"]), None
+                    addend = r["r_addend"] if r.is_RELA() else 0
+                    defined = isinstance(target["st_shndx"], int)
+                    name = target.name or (elf.get_section(target["st_shndx"]).name if defined else "0")
+                    if defined and r.is_RELA():
+                        pointed = elf.get_section(target["st_shndx"])
+                        if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
+                            place = target["st_shndx"] * PLACE + target["st_value"] + addend
+                            constants[target["st_shndx"] * PLACE] = pointed.data()
+                    inside = None
+                    if defined and target["st_shndx"] == index:
+                        offset = target["st_value"] + addend - address
+                        inside = offset if 0 <= offset < size else None
+                    relocations.append(Relocation(r["r_offset"] - address, describe_reloc_type(r["r_info_type"], elf),
+                                                  r["r_info_type"], f"{name}{addend:+d}", place, inside))
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 return FunctionObject(
                     machine=elf["e_machine"], elf_class=elf.elfclass, big_endian=not elf.little_endian,
                     flags=elf["e_flags"], code=text.data()[start:start + size], entry=value,
                     mapping=[(offset, name) for offset, name in
-                             mapping_symbols(elf, s["st_shndx"], address, size)],
-                    attributes=attributes, member=member, relocations=sorted(local))
+                             mapping_symbols(elf, index, address, size)],
+                    attributes=attributes, member=member, other=other, descriptor=descriptor,
+                    linked=linked, relocations=sorted(relocations), constants=constants)
     raise NotFound(f"no function {symbol} in {path}")

@@ -59,6 +59,7 @@ class State:
         self.callee_saved = {}  # the registers the caller keeps, as they were at entry
         self.initial = None  # initial(Address, instruction): a byte the routine did not write
         self.trace = []  # the addresses of the instructions the path ran, in order
+        self.side_conditions = []  # what the fresh terms of the path's operations must satisfy
 
     def copy(self):
         s = State(self.d)
@@ -68,6 +69,7 @@ class State:
         s.pc, s.returned, s.return_target = self.pc, self.returned, self.return_target
         s.callee_saved, s.initial = self.callee_saved, self.initial
         s.trace = list(self.trace)
+        s.side_conditions = list(self.side_conditions)
         return s
 
     # memory, byte by byte, in the ISA's byte order
@@ -124,7 +126,11 @@ def execute(isa, state, fork_feasible, limit=10000):
                 raise Unsupported(f"control reaches {s.pc:#x}, which is no instruction of the function")
             instruction = isa.instructions[s.pc]
             s.trace.append(s.pc)
+            conditions = getattr(s.d, "side_conditions", [])
+            before = len(conditions)
             outcomes = isa.step(s, instruction)
+            for branch in [s] if outcomes is None else [b for _, b in outcomes]:
+                branch.side_conditions += conditions[before:]
             if outcomes is None:  # went on, one way
                 continue
             # a conditional branch: (condition, state if taken), (not condition, state if not)

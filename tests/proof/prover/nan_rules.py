@@ -54,6 +54,27 @@ class DefaultNan(Ieee754_2008):
         return d.bv(self.default_nan, 64)
 
 
+class SignalingBitSet:
+    """The encoding before IEEE 754-2008 that MIPS keeps without its NaN2008
+    mode: a NaN with the top fraction bit set signals. Setting no bit can
+    quiet such a NaN (clearing it could leave an infinity), so its quiet
+    form is the default NaN. An operation that gives a NaN gives the default
+    NaN, whether its NaN operand signals or not (the MIPS FPU in this mode,
+    as the cross-validation runs it on both kinds)."""
+
+    def __init__(self, default_nan):
+        self.default_nan = default_nan
+
+    def signaling(self, d, p):
+        return d.and_(is_nan(d, p), d.eq(d.extract(51, 51, p), d.bv(1, 1)))
+
+    def quieted(self, d, p):
+        return d.ite(self.signaling(d, p), d.bv(self.default_nan, 64), p)
+
+    def result(self, d, a, b):
+        return d.bv(self.default_nan, 64)
+
+
 class SignalingFirstSecondOperandFirst(Ieee754_2008):
     """A signaling NaN operand quieted, else a quiet NaN operand, else the
     default NaN; where both operands are NaNs of a kind, the second one's
@@ -79,3 +100,40 @@ class LargerSignificand(Ieee754_2008):
         both = d.ite(a_wins, self.quieted(d, a), self.quieted(d, b))
         return d.ite(is_nan(d, a), d.ite(is_nan(d, b), both, self.quieted(d, a)),
                      d.ite(is_nan(d, b), self.quieted(d, b), d.bv(self.default_nan, 64)))
+
+
+class SecondNanQuieted(Ieee754_2008):
+    """A NaN in the second operand quieted, else one in the first, whatever
+    their kinds, else the default NaN (Alpha, whose second operand is Fb)."""
+
+    def result(self, d, a, b):
+        return d.ite(is_nan(d, b), self.quieted(d, b), d.ite(is_nan(d, a), self.quieted(d, a),
+                                                             d.bv(self.default_nan, 64)))
+
+
+class PaRiscLegacyNan:
+    """PA-RISC's encoding, that of before IEEE 754-2008: a NaN with the top
+    fraction bit set signals. A signaling NaN is made quiet by clearing that
+    bit and setting the next one, the rest of its payload kept, so that it
+    cannot become an infinity. An operation gives the first signaling NaN
+    operand made quiet, else the first quiet NaN operand, else the default
+    NaN (qemu-hppa's order; modf's operations have at most one NaN operand,
+    so the cross-validation shows the quieting and the default NaN only)."""
+
+    SIGNALING_BIT = 1 << 51
+    QUIET_FORM_BIT = 1 << 50
+
+    def __init__(self, default_nan):
+        self.default_nan = default_nan
+
+    def signaling(self, d, p):
+        return d.and_(is_nan(d, p), d.eq(d.extract(51, 51, p), d.bv(1, 1)))
+
+    def quieted(self, d, p):
+        return d.ite(self.signaling(d, p),
+                     p & d.bv(~self.SIGNALING_BIT & (1 << 64) - 1, 64) | d.bv(self.QUIET_FORM_BIT, 64), p)
+
+    def result(self, d, a, b):
+        return d.ite(self.signaling(d, a), self.quieted(d, a),
+                     d.ite(self.signaling(d, b), self.quieted(d, b),
+                           d.ite(is_nan(d, a), a, d.ite(is_nan(d, b), b, d.bv(self.default_nan, 64)))))

@@ -27,7 +27,7 @@ def symbolic_entry(isa):
         return z3.BitVec(f"initial_{name}", width)
 
     def initial(address, instruction):
-        if address.base == "sp" and address.offset >= 0:
+        if address.base == "sp" and isa.in_caller_frame(address.offset):
             return isa.caller_stack(address, free)
         if address.base in ("sp", "iptr"):  # read before written: the path's facts report it
             return z3.BitVec(f"unwritten_{address.base}_{address.offset}", 8)

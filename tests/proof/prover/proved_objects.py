@@ -18,7 +18,8 @@ def key(obj):
                 with open(os.path.join(directory, name), "rb") as f:
                     h.update(name.encode() + b"\0" + f.read() + b"\0")
     h.update(repr((obj.machine, obj.elf_class, obj.big_endian, obj.flags, obj.entry & 1,
-                   sorted(obj.attributes.items()), obj.relocations)).encode())
+                   sorted(obj.attributes.items()), obj.other, obj.descriptor, obj.relocations,
+                   sorted(obj.constants.items()))).encode())
     h.update(obj.code)
     return h.hexdigest()
 

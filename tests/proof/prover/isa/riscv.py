@@ -243,6 +243,7 @@ class RiscV(Isa):
     big_endian = False
     nan_rule = DefaultNan(CANONICAL_NAN)
     callee_area = ()  # the psABI gives a callee nothing above its entry stack pointer
+    relocation_types = tuple(BRANCH_RELOCATIONS)  # by number: pyelftools names none of RISC-V's
     xlen = None
 
     @classmethod
@@ -257,14 +258,14 @@ class RiscV(Isa):
     def check_relocations(self, obj):
         """An object's branches within the function carry relocations, for the
         linker may relax the code between a branch and its target; where no
-        instruction of the function can be relaxed (elf_object refuses every
-        other relocation in it) the distance is final, and so are the bytes,
-        provided each already encodes the target its relocation names."""
-        for offset, kind, target in obj.relocations:
-            name, forms = BRANCH_RELOCATIONS.get(kind, (f"of type {kind}", ()))
-            i = self.instructions.get(offset)
-            if i is None or i.mnemonic not in forms or i.target != target:
-                raise Unsupported(f"a relocation {name} at {offset:#x} to {target:#x} that "
+        instruction of the function can be relaxed (no other relocation is
+        accepted in it) the distance is final, and so are the bytes, provided
+        each already encodes the target its relocation names."""
+        for r in obj.relocations:
+            name, forms = BRANCH_RELOCATIONS[r.number]
+            i = self.instructions.get(r.offset)
+            if r.inside is None or i is None or i.mnemonic not in forms or i.target != r.inside:
+                raise Unsupported(f"a relocation {name} at {r.offset:#x} to {r.target} that "
                                   f"{'no instruction' if i is None else i} does not encode")
 
     def is_padding(self, i):

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+"""Checks the 64-bit PowerPC decoder of the prover against binutils' objdump: where the
+semantics decode instruction words themselves (isa.OBJDUMP: objdump's
+options for the ISA, isa.operands and isa.objdump_form: the form and
+operands of a word as the semantics take it, and as objdump's text gives
+it), every instruction of each function must be, as objdump shows the same
+bytes, the form with the operands that the semantics take it for. Functions
+are modf, or with --fixtures every fixture_ function of the object. Exits 1
+on any disagreement."""
+
+import argparse
+import re
+import subprocess
+import sys
+import tempfile
+
+from check_prover_rejects import fixtures
+from prover.elf_object import function_object
+from prover.isa import isa_for
+
+LINE = re.compile(r"^\s*([0-9a-f]+):\s+((?:[0-9a-f]{2} )+)\s*(\S+)\s*(\S*)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("object")
+    parser.add_argument("--objdump", required=True)
+    parser.add_argument("--fixtures", action="store_true")
+    args = parser.parse_args()
+    names = fixtures(args.object) if args.fixtures else ["modf"]
+    checked, wrong = 0, 0
+    for name in names:
+        obj = function_object(args.object, name)
+        isa = isa_for(obj)
+        with tempfile.NamedTemporaryFile(suffix=".bin") as raw:
+            raw.write(obj.code)
+            raw.flush()
+            text = subprocess.run([args.objdump, "-D", "-b", "binary", "-EB" if isa.big_endian else "-EL",
+                                   *isa.OBJDUMP, raw.name], capture_output=True, text=True, check=True).stdout
+        shown = {int(m.group(1), 16): (m.group(3), m.group(4)) for m in map(LINE.match, text.splitlines()) if m}
+        for address, i in sorted(isa.instructions.items()):
+            checked += 1
+            if address not in shown:
+                print(f"{name} {i}: objdump shows no instruction there")
+                wrong += 1
+                continue
+            mine = (i.form, tuple(isa.operands(i)) if i.form else ())
+            theirs = isa.objdump_form(*shown[address])
+            if mine != theirs:
+                print(f"{name} {i}: the semantics take it for {mine}, objdump's {' '.join(shown[address])} is {theirs}")
+                wrong += 1
+    print(f"{checked} instructions of {len(names)} functions decoded as objdump decodes them"
+          if not wrong else f"{wrong} of {checked} instructions decoded otherwise than objdump decodes them")
+    return 1 if wrong or not checked else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
