@@ -51,7 +51,7 @@ if(COMPAT_MODF_COMPILER STREQUAL "clang")
     # the plugin crashes, so lld links; on RISC-V the plugin must be told the
     # float ABI, which it does not take from the objects (lld cannot link
     # there: Debian's start files need linker relaxation, which lld 14 lacks).
-    if(COMPAT_MODF_TRIPLET STREQUAL "arm-linux-gnueabihf")
+    if(COMPAT_MODF_TRIPLET MATCHES "^arm-linux-gnueabi(hf)?$")
         set(lto_link_flags "-fuse-ld=lld")
     elseif(COMPAT_MODF_TRIPLET STREQUAL "riscv64-linux-gnu")
         set(lto_link_flags "-Wl,-plugin-opt=-target-abi=lp64d")

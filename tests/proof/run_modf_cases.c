@@ -28,7 +28,7 @@
 
 /* The rounding modes and flags by the model's numbers. A C library for a
    processor without an FPU may name no mode but to nearest and no flag
-   (picolibc for RV32IMAC; floating_point_environment.h makes such a flag
+   (picolibc for RV32IMAC and the Cortex-M0; floating_point_environment.h makes such a flag
    0): such a mode's cases run in the processor's one, and such a flag is
    never raised, as the runner says first. Code without floating-point
    arithmetic cannot tell; code with it would come out unlike the model. A

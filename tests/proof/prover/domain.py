@@ -37,6 +37,7 @@ class Bits:
     def __xor__(self, other): return Bits(self.v ^ self._other(other), self.w)
     def __invert__(self): return Bits(~self.v, self.w)
     def __neg__(self): return Bits(-self.v, self.w)
+    def __mul__(self, other): return Bits(self.v * self._other(other), self.w)
 
     def signed(self):
         return self.v - (1 << self.w) if self.v >> (self.w - 1) else self.v
