@@ -2,25 +2,30 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Counts the instructions that this library's modf, the C library's modf and
 the floor execute per call, for each class of inputs, and prints them with the
-code size of modf: on the 32-bit PowerPC target under qemu-ppc, with the taken
-branches and the loads and stores among them, or on the host under valgrind's
-callgrind, with the branches its simulated predictor mispredicts.
+code size of modf: on 32-bit PowerPC under qemu-ppc, or on bare 32-bit
+PowerPC under qemu-system-ppc (where there is no C library, so no C
+library's modf), with the taken branches and the loads and stores among
+them; or on the host under valgrind's callgrind, with the branches its
+simulated predictor mispredicts.
 
-The program modf_cost_passes runs each routine over a class's values, then
-over them and over fresh values of the class, between calls of cost_marker.
-qemu logs every executed instruction (-singlestep -d exec,nochain); callgrind
-writes its counts at each call of the marker (--dump-before). The difference
-of the two stretches is the cost of one pass over fresh values, so that set-up
-cancels out. The counts depend only on the binaries: every run on every
-machine gives the same table."""
+The program modf_cost_passes (modf_cost_passes_bare_metal on bare metal)
+runs each routine over a class's values, then over them and over fresh
+values of the class, between calls of cost_marker. qemu logs every executed
+instruction (-singlestep -d exec,nochain); callgrind writes its counts at
+each call of the marker (--dump-before). The difference of the two stretches
+is the cost of one pass over fresh values, so that set-up cancels out. The
+counts depend only on the binaries: every run on every machine gives the same
+table. --record writes them to a file as JSON too, for cost_side_by_side.py."""
 
 import argparse
+import json
 import os
 import re
 import shlex
 import subprocess
 import sys
 import tempfile
+import threading
 from collections import defaultdict
 
 TRACE = re.compile(r"^Trace \d+: 0x[0-9a-f]+ \[[0-9a-f]+/([0-9a-f]+)/[0-9a-f]+/[0-9a-f]+\] ?(\S*)")
@@ -29,17 +34,23 @@ LOAD = re.compile(r"^l(bz|hz|ha|hbr|wz|wbr|wa|fs|fd|fiwax|mw|swi|swx|d|q)")
 STORE = re.compile(r"^st(b|h|w|fs|fd|fiwx|mw|swi|swx|d|q)")
 
 
-def count_stretches(emulator, program):
-    """Runs program under the emulator with an instruction log. Returns the
+def count_stretches(emulator, program, time_limit):
+    """Runs program under the emulator with an instruction log (the log's
+    options right after the emulator's name, the program last, as qemu-user
+    takes it and as qemu-system takes it after -bios). Returns the
     instructions, taken branches and loads/stores of every stretch between two
-    executions of the marker, the marker's address, and the program's output."""
+    executions of the marker, the marker's address, and the program's output
+    (in text mode, so a serial console's line ends are plain ones)."""
     stretches, current, previous, marker_address = [], None, None, None
     mnemonics = {}
     with tempfile.TemporaryDirectory() as work:
         log = os.path.join(work, "log")
         os.mkfifo(log)
-        run = subprocess.Popen(emulator + ["-singlestep", "-d", "in_asm,exec,nochain", "-D", log, program],
-                               stdout=subprocess.PIPE, text=True)
+        run = subprocess.Popen(emulator[:1] + ["-singlestep", "-d", "in_asm,exec,nochain", "-D", log] +
+                               emulator[1:] + [program], stdout=subprocess.PIPE, text=True)
+        # A bare-metal program that never reaches its exit would keep the emulator running.
+        timer = threading.Timer(time_limit, run.kill)
+        timer.start()
         with open(log, errors="replace") as lines:
             for line in lines:
                 if m := INSTRUCTION.match(line):
@@ -64,6 +75,7 @@ def count_stretches(emulator, program):
                     current["loads and stores"] += 1
                 previous = address
         output = run.communicate()[0]
+        timer.cancel()
     if run.returncode != 0:
         sys.exit(f"{program} failed with status {run.returncode}")
     return stretches, marker_address, output
@@ -113,11 +125,14 @@ def main():
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--library", required=True, help="this library, for the size of modf")
     parser.add_argument("--c-math-library", help="the C library's libm.so.6, for the size of its modf")
+    parser.add_argument("--time-limit", type=float, default=900, help="seconds the emulator may run")
+    parser.add_argument("--record", metavar="FILE", help="also write the counts to FILE as JSON")
     parser.add_argument("program")
     args = parser.parse_args()
 
     if args.emulator:
-        stretches, marker_address, output = count_stretches(shlex.split(args.emulator), args.program)
+        stretches, marker_address, output = count_stretches(shlex.split(args.emulator), args.program,
+                                                            args.time_limit)
     else:
         stretches, output = count_stretches_with_callgrind(args.callgrind, args.program)
     fields = dict(line.split(" ", 1) for line in output.splitlines() if " " in line and not line.startswith("stretch"))
@@ -135,24 +150,36 @@ def main():
             ("instructions", "mispredicted branches")
         per_call[input_class][routine] = {k: (twice.get(k, 0) - once.get(k, 0)) / calls for k in kinds}
 
+    # Where there is no C library, the program counts this modf and the floor alone.
+    routines = [r for r in ("ours", "libc", "floor") if any(r in row for row in per_call.values())]
+    with_libc = "libc" in routines
     print(f"{args.title}: executed per call, {calls} calls per class; the same on every run")
-    header = f"{'class (instructions per call)':<31} {'ours':>6} {'libc':>6} {'floor':>6}" \
-             f" {'ours-floor':>10} {'libc-floor':>10} {'ratio':>6}"
+    header = f"{'class (instructions per call)':<31}" + "".join(f" {r:>6}" for r in routines) + \
+             f" {'ours-floor':>10}" + (f" {'libc-floor':>10} {'ratio':>6}" if with_libc else "")
     print(header)
     for input_class, row in per_call.items():
-        ours, libc, floor = (row[r]["instructions"] for r in ("ours", "libc", "floor"))
-        print(f"{input_class:<31} {ours:>6.1f} {libc:>6.1f} {floor:>6.1f}"
-              f" {ours - floor:>10.1f} {libc - floor:>10.1f} {(ours - floor) / (libc - floor):>6.2f}")
+        counts = {r: row[r]["instructions"] for r in routines}
+        line = f"{input_class:<31}" + "".join(f" {counts[r]:>6.1f}" for r in routines) + \
+               f" {counts['ours'] - counts['floor']:>10.1f}"
+        if with_libc:
+            line += f" {counts['libc'] - counts['floor']:>10.1f}" \
+                    f" {(counts['ours'] - counts['floor']) / (counts['libc'] - counts['floor']):>6.2f}"
+        print(line)
     for what in ("taken branches", "loads and stores") if args.emulator else ("mispredicted branches",):
-        print(f"\n{'class (' + what + ' per call)':<39} {'ours':>6} {'libc':>6} {'floor':>6}")
+        print(f"\n{'class (' + what + ' per call)':<39}" + "".join(f" {r:>6}" for r in routines))
         for input_class, row in per_call.items():
-            print(f"{input_class:<31}" + "".join(f" {row[r][what]:>6.2f}" for r in ("ours", "libc", "floor")))
+            print(f"{input_class:<31}" + "".join(f" {row[r][what]:>6.2f}" for r in routines))
 
-    ours_size = code_size(args.nm, args.library, "modf")
-    line = f"\ncode size of modf: ours {ours_size} bytes"
+    sizes = {"ours": code_size(args.nm, args.library, "modf")}
+    line = f"\ncode size of modf: ours {sizes['ours']} bytes"
     if args.c_math_library:
-        line += f", libc {code_size(args.nm, args.c_math_library, 'modf', dynamic=True)} bytes"
+        sizes["libc"] = code_size(args.nm, args.c_math_library, "modf", dynamic=True)
+        line += f", libc {sizes['libc']} bytes"
     print(line)
+    if args.record:
+        with open(args.record, "w") as record:
+            json.dump({"title": args.title, "calls per class": calls, "per call": per_call,
+                       "code size of modf": sizes}, record, indent=1)
     return 0
 
 

@@ -4,6 +4,8 @@
 #ifndef MODF_BENCH_INPUT_CLASSES_H
 #define MODF_BENCH_INPUT_CLASSES_H
 
+#include "values_per_class.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,9 +13,6 @@
 #include <vector>
 
 namespace modf_bench {
-
-// Few enough values that the inputs and both results stay in L1.
-inline constexpr std::size_t values_per_class = 1024;
 
 inline double with_random_sign(double magnitude, std::mt19937_64 &random)
 {
@@ -53,6 +52,10 @@ inline const input_class input_classes[] = {
          }
      }},
 };
+
+// The seed of the values the instruction counter passes over after the
+// first ones, so that every routine also meets values it has not seen.
+inline constexpr std::uint64_t fresh_values_seed = 0x6672657368;
 
 inline std::vector<double> draw_values(const input_class &c, std::uint64_t seed = 0x62656e6368)
 {

@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     std::printf("marker %p\nvalues_per_class %zu\n", reinterpret_cast<void *>(&cost_marker), values_per_class);
     for (const input_class &c : input_classes) {
         const std::vector<double> values = draw_values(c);
-        const std::vector<double> fresh = draw_values(c, 0x6672657368);
+        const std::vector<double> fresh = draw_values(c, fresh_values_seed);
         for (const auto &[name, function] : routines) {
             split_all(function, values);  // warm: nothing is resolved or first touched inside a stretch
             cost_marker();
