@@ -46,8 +46,8 @@ inline constexpr bool arithmetic_rounds_to_the_callers_precision = false;
 // that holds a double argument as a value loads it into such a register as
 // soon as anything reads it, even its bytes (Clang does on i386). There modf
 // receives the argument as its bytes (argument_in_memory.h). What the
-// compiler then emits is held to this by the machine-code check (no x87
-// store before an operation) and by the trap tests.
+// compiler then emits is held to this by the proof (no operation on the
+// argument but the contract's) and by the trap tests.
 #if defined(__i386__) || defined(__m68k__)
 inline constexpr bool double_argument_in_memory = true;
 #else
@@ -56,7 +56,9 @@ inline constexpr bool double_argument_in_memory = false;
 
 // 32-bit PowerPC and PA-RISC have no move from a floating-point register to
 // an integer one: a double's bits reach the integer registers through memory.
-#if (defined(__powerpc__) && !defined(__powerpc64__)) || defined(__hppa__)
+// Built with -msoft-float, 32-bit PowerPC has the double in r3 and r4 already.
+#if (defined(__powerpc__) && !defined(__powerpc64__) && !defined(_SOFT_FLOAT) && !defined(__NO_FPRS__)) || \
+    defined(__hppa__)
 inline constexpr bool float_registers_reach_integer_ones_through_memory = true;
 #else
 inline constexpr bool float_registers_reach_integer_ones_through_memory = false;
