@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """The prover's own decoder of an ISA against binutils' objdump -d, for the
 ISAs whose instruction words the prover decodes itself because capstone 4
-does not know them all: for modf and every fixture_* function in each file,
+does not know them all: for modf and every fixture_* function in each file
+(but those the prover must refuse),
 the prover's instructions must lie where objdump's do, with their bytes and,
 mnemonic and operands alike, objdump's text (objdump's comments and symbol
 names aside, a branch target as an offset within the function), the bytes
@@ -36,8 +37,10 @@ def functions(path):
             continue
         for section in ELFFile(io.BytesIO(body)).iter_sections():
             if isinstance(section, SymbolTableSection):
+                # (not those the prover must refuse: they hold what it does not decode)
                 names.update(s.name for s in section.iter_symbols()
                              if (s.name == "modf" or s.name.startswith("fixture_"))
+                             and not s.name.startswith("fixture_refused__")
                              and s["st_info"]["type"] == "STT_FUNC" and s["st_shndx"] != "SHN_UNDEF")
     return sorted(names)
 

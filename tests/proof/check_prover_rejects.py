@@ -3,7 +3,9 @@
 """The prover's own test: proves every wrong function of an object, each
 named fixture_<obligation>__<what is wrong>[__paths_<N>] (the obligation's
 name with underscores for hyphens), and requires each proof to fail that
-obligation, and where the name says so, the code to have N feasible paths.
+obligation, and where the name says so, the code to have N feasible paths;
+and requires the prover to refuse, by name, each function named
+fixture_refused__<what> (a call, a loop, an operation it has no semantics for).
 --require names obligations the object must have a fixture for; a fixture
 for a floating-point callee-saved register is required where the ISA's ABI
 has one. Exits 1 if any fixture passes, fails otherwise, or is missing."""
@@ -41,9 +43,12 @@ def fixtures(path):
 
 
 def expectation(name):
-    """(obligation, what is wrong, paths or None) from a fixture's name."""
+    """(obligation, what is wrong, paths or None) from a fixture's name; the
+    obligation "refused" for one the prover must refuse."""
     parts = name[len("fixture_"):].split("__")
     obligation = parts[0].replace("_", "-")
+    if obligation == "refused" and len(parts) == 2:
+        return obligation, parts[1].replace("_", " "), None
     if obligation not in OBLIGATIONS or len(parts) < 2:
         sys.exit(f"{name}: a fixture's name is fixture_<obligation>__<what is wrong>, "
                  f"the obligation one of {', '.join(OBLIGATIONS)}")
@@ -53,8 +58,13 @@ def expectation(name):
 
 def run(path, name):
     obligation, _, paths = expectation(name)
-    command = [sys.executable, os.path.join(HERE, "prove_modf.py"), path, "--function", name,
-               "--expect-failure", obligation] + (["--expect-paths", str(paths)] if paths else [])
+    prove = [sys.executable, os.path.join(HERE, "prove_modf.py"), path, "--function", name]
+    if obligation == "refused":
+        done = subprocess.run(prove, capture_output=True, text=True)
+        last = done.stdout.strip().splitlines()[-1:] or [done.stderr.strip()]
+        refused = done.returncode == 1 and last and last[0].startswith("cannot prove: ")
+        return (0 if refused else 1), last
+    command = prove + ["--expect-failure", obligation] + (["--expect-paths", str(paths)] if paths else [])
     done = subprocess.run(command, capture_output=True, text=True)
     return done.returncode, done.stdout.strip().splitlines()[-1:] or [done.stderr.strip()]
 

@@ -50,6 +50,7 @@ OBLIGATIONS = {
     "normal-operands": "no subnormal operand of a floating-point operation",
     "exact-subtraction": "the subtraction exact, the same in every rounding mode, its result normal",
     "reached": "every instruction but alignment padding lies on some path",
+    "no-loop": "no instruction runs twice on a path: the routine has no loop",
     "solvers": "z3 and cvc5 agree on every query",
 }
 
@@ -159,6 +160,9 @@ def path_facts(state, isa, in_hardware):
                       f"{operations + conversions} operations on the path"))
     controls = [str(e.instruction) for e in state.events if e.kind == "control"]
     facts.append(("control-register", "; ".join(controls) or None))
+    again = sorted({a for a in state.trace if state.trace.count(a) > 1})
+    facts.append(("no-loop", f"the instructions at {', '.join(f'{a:#x}' for a in again[:5])} run more than once"
+                  if again else None))
     return facts
 
 
