@@ -11,7 +11,8 @@ leaves a result unknown, because the caller's rounding precision could
 round it, nothing is compared; the operations on NaNs must all be known but
 where the other operand is such a value. The flags are left to the proof
 and to modf's cross-validation: qemu-m68k 7.2 keeps none in the FPSR, of
-any operation.
+any operation. And cmpa.w on registers and words that modf's exponents do
+not reach: its condition codes, X and the register must agree.
 
   check_m68k_operations.py OBJECT RUNNER...   exits 1 on any mismatch"""
 
@@ -66,7 +67,7 @@ def main():
         sys.exit(f"the runner failed: {run.stdout[-500:]}{run.stderr}")
     isas = {}
     d = ConcreteDomain(binary64.NEAREST)
-    compared = unknown = mismatches = nan_operations = 0
+    compared = unknown = mismatches = nan_operations = comparisons = 0
     for line in run.stdout.splitlines():
         fields = line.split()
         if len(fields) != 5 or not fields[0].startswith("m68k_"):
@@ -74,9 +75,16 @@ def main():
         name, a, b, image, double = fields[0], *(int(v, 16) for v in fields[1:])
         if name not in isas:
             isas[name] = isa_for(function_object(path, name))
+        want = model(isas[name], a, b)
+        if name == "m68k_compare_address":
+            comparisons += 1
+            if want != (image, double):
+                mismatches += 1
+                print(f"mismatch: cmpa.w of {b & 0xFFFF:04x} with {a >> 32:08x}, X {a >> 31 & 1}: the code gave "
+                      f"{image:024x} {double:016x}, the model {want[0]:024x} {want[1]:016x} (C V Z N, X, a1)")
+            continue
         operands = (a, b) if name == "m68k_divide" else (a,)
         nan = any(binary64.is_nan(p) for p in operands)
-        want = model(isas[name], a, b)
         if want is None:
             if nan and all(kept_by_every_precision(d, Bits(p, 64)) for p in operands):
                 mismatches += 1
@@ -90,9 +98,9 @@ def main():
             if mismatches <= 10:
                 print(f"mismatch: {name} {a:016x} {b:016x}: the code gave the image {image:024x} and the double "
                       f"{double:016x}; the model {want[0]:024x} and {want[1]:016x}")
-    print(f"{compared} operations compared ({nan_operations} on NaNs), {unknown} left unknown by the model: "
-          f"{mismatches} mismatches")
-    return 1 if mismatches or not nan_operations else 0
+    print(f"{compared} operations compared ({nan_operations} on NaNs), {unknown} left unknown by the model, "
+          f"{comparisons} cmpa.w compared: {mismatches} mismatches")
+    return 1 if mismatches or not nan_operations or not comparisons else 0
 
 
 if __name__ == "__main__":

@@ -274,6 +274,9 @@ class Instruction:
             if opmode == 2:
                 source = effective_address(r, mode, reg, 4, DATA if kind in ("or", "and") else ALL)
                 return self.known(kind, f"{kind}l", source, Operand("d", n))
+            if opmode == 3 and kind == "cmp":  # cmpa.w: the word sign-extended, compared with all of An
+                return self.known("cmpa", "cmpaw", effective_address(r, mode, reg, 2, ALL), Operand("a", n),
+                                  data_size=2)
             if opmode == 7 and kind in ("add", "sub"):
                 return self.known(f"{kind}a", f"{kind}al", effective_address(r, mode, reg, 4, ALL), Operand("a", n))
             if opmode == 6 and kind == "add" and mode == 0:
@@ -636,6 +639,13 @@ class M68k(Isa):
             if isinstance(b, Address):
                 raise Unsupported(f"address arithmetic the prover cannot follow: {i}")
             state.registers[name] = a + b if op == "adda" else a - b
+        elif op == "cmpa":  # X stays
+            a = self.data(state, f"a{ops[1].reg}", i)
+            b = self.read(state, i, ops[0], 2)
+            if isinstance(b, Address):
+                raise Unsupported(f"arithmetic on an address: {i}")
+            b = d.sext(b, 16)
+            self.arithmetic_flags(state, a, b, a - b, d.ult(a, b), True, extend=False)
         elif op == "clr":
             size = i.data_size
             self.write(state, i, ops[0], d.bv(0, 8 * size), size)
