@@ -13,4 +13,6 @@ set(COMPAT_MODF_RAM 0x20000000)
 set(COMPAT_MODF_RAM_SIZE 0x4000)
 # What the tests cannot be shown here: no FPU, so no floating-point trap.
 set(COMPAT_MODF_PLATFORM_GAPS traps)
+# The firmware example of examples/firmware that runs on this board.
+set(COMPAT_MODF_FIRMWARE_EXAMPLE cortex-m0)
 include(${CMAKE_CURRENT_LIST_DIR}/cortex-m.cmake)

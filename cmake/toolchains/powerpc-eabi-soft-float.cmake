@@ -7,4 +7,6 @@
 set(COMPAT_MODF_EXTRA_FLAGS -msoft-float)
 # What the tests cannot be shown here: no floating-point arithmetic, so no trap.
 set(COMPAT_MODF_PLATFORM_GAPS traps)
+# The firmware example of examples/firmware that runs on this board.
+set(COMPAT_MODF_FIRMWARE_EXAMPLE powerpc-soft-float)
 include(${CMAKE_CURRENT_LIST_DIR}/powerpc-eabi.cmake)

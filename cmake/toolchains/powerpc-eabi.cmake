@@ -9,6 +9,10 @@
 # ib700 watchdog or with status 1 through the pvpanic device (see
 # tests/bare_metal/powerpc).
 set(CMAKE_SYSTEM_PROCESSOR powerpc)
+# The firmware example of examples/firmware that runs on this board.
+if(NOT DEFINED COMPAT_MODF_FIRMWARE_EXAMPLE)
+    set(COMPAT_MODF_FIRMWARE_EXAMPLE powerpc-fpu)
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/required-tools.cmake)
 compat_modf_require_tools(PACKAGES g++-powerpc-linux-gnu qemu-system-ppc

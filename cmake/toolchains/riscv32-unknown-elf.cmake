@@ -7,4 +7,6 @@ set(COMPAT_MODF_PROCESSOR_FLAGS "-march=rv32imac -mabi=ilp32")
 set(COMPAT_MODF_QEMU qemu-system-riscv32)
 # What the tests cannot be shown here: no FPU, so no floating-point trap.
 set(COMPAT_MODF_PLATFORM_GAPS traps)
+# The firmware example of examples/firmware that runs on this board.
+set(COMPAT_MODF_FIRMWARE_EXAMPLE rv32imac)
 include(${CMAKE_CURRENT_LIST_DIR}/riscv-unknown-elf.cmake)
