@@ -270,10 +270,12 @@ class PowerPC(Isa):
         if bo == 20:
             state.pc = i.target
             return None
-        if bo not in (12, 4):  # branch if the CR bit is set, or clear; no count register
+        # Branch if the CR bit is set (12) or clear (4), no count register; the
+        # two low bits are a static prediction hint, no part of the branch.
+        if bo & ~3 not in (12, 4):
             raise Unsupported(f"a branch on the count register: {i}")
         bit = state.registers[f"cr{bi >> 2}"][bi & 3]
-        condition = bit if bo == 12 else d.not_(bit)
+        condition = bit if bo & ~3 == 12 else d.not_(bit)
         taken, not_taken = state.copy(), state.copy()
         taken.pc = i.target
         return [(condition, taken), (d.not_(condition), not_taken)]
@@ -423,7 +425,7 @@ def operands(i):
         "mcrf": (i.rt >> 2, i.ra >> 2), "crorc": (i.rt, i.ra, i.rb),
         "cmplwi": (i.rt >> 2, i.ra, i.ui), "cmpldi": (i.rt >> 2, i.ra, i.ui),
         "cmpwi": (i.rt >> 2, i.ra, i.d), "cmpdi": (i.rt >> 2, i.ra, i.d),
-        "bc": (i.rt, i.ra, i.target), "b": (i.target,), "bclr": (i.rt, i.ra),
+        "bc": (i.rt if i.rt == 20 else i.rt & ~3, i.ra, i.target), "b": (i.target,), "bclr": (i.rt, i.ra),
         "rlwinm": (i.ra, i.rt, i.rb, i.mb, i.me), "sradi": (i.ra, i.rt, i.sh6), "mr": (i.ra, i.rt),
         "ld": (i.rt, i.ds, i.ra), "std": (i.rt, i.ds, i.ra), "mfvsrd": (i.ra, i.xt), "mtvsrd": (i.xt, i.ra),
         "xxlxor": xx3, "xssubdp": xx3, "xsdivdp": xx3,
@@ -500,7 +502,7 @@ def objdump_form(mnemonic, text):
     if name in ("cmplwi", "cmpldi", "cmpwi", "cmpdi", "cmplw", "cmpld", "cmpw", "cmpd"):
         crf, rest = field(2)
         return name, (crf, *rest)
-    if name[0] == "b" and name[1:3] in CONDITIONS and len(name) == 3:
+    if name[0] == "b" and name[1:3] in CONDITIONS and name[3:] in ("", "+", "-"):
         crf, rest = field(1)
         bo, bit = CONDITIONS[name[1:3]]
         return "bc", (bo, 4 * crf + bit, rest[0])
