@@ -11,6 +11,7 @@ floating-point registers of 64 bits, and each condition register field as
 
 import re
 
+from ..domain import leading_zeros
 from ..machine import Address, Event, Unsupported
 from . import Isa
 
@@ -35,7 +36,7 @@ def mask(mb, me, width):
 
 # X-form extended opcodes of primary opcode 31 that the forms below decode.
 X31 = {0: "cmp", 32: "cmpl", 28: "and", 60: "andc", 124: "nor", 444: "or", 316: "xor", 24: "slw", 536: "srw",
-       27: "sld", 539: "srd", 266: "add", 40: "subf", 104: "neg"}  # the last three with OE clear
+       27: "sld", 539: "srd", 266: "add", 40: "subf", 104: "neg", 26: "cntlzw"}  # add, subf, neg with OE clear
 ARITHMETIC = ("add", "subf", "neg")
 CR_BITS = ("lt", "gt", "eq", "so")
 LOGICAL = ("and", "andc", "nor", "or", "xor", "slw", "srw", "sld", "srd")
@@ -81,7 +82,7 @@ def form(word):
             return name + ("d" if l_bit else "w")
         if name == "or" and (word >> 21) & 31 == (word >> 11) & 31 and not rc:
             return "mr"
-        if name == "neg" and (word >> 11) & 31:
+        if name in ("neg", "cntlzw") and (word >> 11) & 31:  # rB field reserved
             return None
         return name + dot if name else None
     if op in D_FORMS:
@@ -366,6 +367,19 @@ class PowerPC(Isa):
         if i.rc:
             self.record(state, result)
 
+    def form_cntlzw(self, state, i):
+        """The leading zeros of rS's low word, 32 for zero."""
+        d = state.d
+        word = self.data(state, i.rt, i)
+        if self.WIDTH == 64:
+            raise Unsupported(f"a word's leading zeros in 64-bit mode: {i}")
+        result = leading_zeros(d, word)
+        state.registers[f"r{i.ra}"] = result
+        if i.rc:
+            self.record(state, result)
+
+    form_cntlzw_record = form_cntlzw
+
     def float_load(self, state, address, size, i):
         value = self.load(state, address, size, i)
         if isinstance(value, Address):
@@ -421,7 +435,7 @@ def operands(i):
     table = {
         "addi": (i.rt, i.ra, i.d), "addis": (i.rt, i.ra, signed16(i.ui)), "subfic": (i.rt, i.ra, i.d),
         "ori": (i.ra, i.rt, i.ui), "oris": (i.ra, i.rt, i.ui), "andis": (i.ra, i.rt, i.ui),
-        "add": (i.rt, i.ra, i.rb), "subf": (i.rt, i.ra, i.rb), "neg": (i.rt, i.ra),
+        "add": (i.rt, i.ra, i.rb), "subf": (i.rt, i.ra, i.rb), "neg": (i.rt, i.ra), "cntlzw": (i.ra, i.rt),
         "mcrf": (i.rt >> 2, i.ra >> 2), "crorc": (i.rt, i.ra, i.rb),
         "cmplwi": (i.rt >> 2, i.ra, i.ui), "cmpldi": (i.rt >> 2, i.ra, i.ui),
         "cmpwi": (i.rt >> 2, i.ra, i.d), "cmpdi": (i.rt >> 2, i.ra, i.d),
