@@ -56,11 +56,13 @@ def expectation(name):
     return obligation, parts[1].replace("_", " "), paths
 
 
-def run(path, name):
+def run(path, name, proved_dir):
     obligation, _, paths = expectation(name)
     prove = [sys.executable, os.path.join(HERE, "prove_modf.py"), path, "--function", name]
+    if proved_dir:
+        prove += ["--proved-dir", proved_dir]
     if obligation == "refused":
-        done = subprocess.run(prove, capture_output=True, text=True)
+        done = subprocess.run(prove + ["--expect-failure", "any"], capture_output=True, text=True)
         last = done.stdout.strip().splitlines()[-1:] or [done.stderr.strip()]
         refused = done.returncode == 1 and last and last[0].startswith("cannot prove: ")
         return (0 if refused else 1), last
@@ -73,6 +75,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("object")
     parser.add_argument("--require", nargs="*", default=[], choices=list(OBLIGATIONS))
+    parser.add_argument("--proved-dir", help="where verdicts are recorded, each distinct function judged once")
     args = parser.parse_args()
 
     names = fixtures(args.object)
@@ -87,7 +90,7 @@ def main():
         print(f"no fixture for [{obligation}]")
         failed += 1
     with concurrent.futures.ThreadPoolExecutor(max(1, min(len(os.sched_getaffinity(0)), 8))) as pool:
-        results = list(pool.map(lambda n: (n, run(args.object, n)), names))
+        results = list(pool.map(lambda n: (n, run(args.object, n, args.proved_dir)), names))
     for name, (code, last) in results:
         obligation, wrong, _ = expectation(name)
         print(f"{'rejected' if code == 0 else 'NOT REJECTED'} [{obligation}] {wrong}: {' '.join(last)}")

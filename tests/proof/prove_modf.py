@@ -12,8 +12,10 @@ on the processor or its emulator. Exits 1 and says what fails otherwise.
   prove_modf.py ARCHIVE --mutant --expect-failure
                                               the proof of the ISA's mutant of the code (its
                                               exponent bias one off), which must fail
-  prove_modf.py OBJECT --function F --expect-failure OBLIGATION [--expect-paths N]
+  prove_modf.py OBJECT --function F --expect-failure OBLIGATION [--expect-paths N] [--proved-dir DIR]
                                               a wrong function, which must fail that obligation
+                                              (its verdict recorded in DIR, and taken from there
+                                              for the same bytes by the same prover)
   prove_modf.py ARCHIVE [--mutant] --cross-validate N [--seed S] [--built-in-cases] --runner CMD...
                                               N cases run by the model and by CMD N S (see
                                               run_modf_cases.c); the mutant's model must differ"""
@@ -29,6 +31,26 @@ from prover.elf_object import NotFound, function_object
 from prover.isa import isa_for
 from prover.machine import Unsupported
 from prover.proof import prove
+
+
+def judged(args, verdict):
+    """Whether a verdict on a wrong object is the one --expect-failure (and
+    --expect-paths) ask for, said; 0 if it is."""
+    if "refused" in verdict:
+        print(f"cannot prove: {verdict['refused']}")
+        return 1
+    failures, paths = verdict["failures"], verdict["paths"]
+    if args.expect_paths is not None and paths != args.expect_paths:
+        print(f"{paths} feasible paths, but the code has {args.expect_paths}")
+        return 1
+    wanted = args.expect_failure
+    named = [text for obligation, text in failures if wanted in ("any", obligation)]
+    if named:
+        print(f"the proof fails, as it must: {named[0]}")
+        return 0
+    print(f"the proof must fail [{wanted}]: {OBLIGATIONS.get(wanted, 'some obligation')}; "
+          + (f"it fails only {', '.join(sorted({o for o, _ in failures}))}" if failures else "it holds"))
+    return 1
 
 
 def main():
@@ -71,6 +93,11 @@ def main():
                 print(f"{args.function}: proved before, the same bytes by the same prover; that proof's report:")
                 print(earlier, end="")
                 return 0
+        if args.proved_dir and args.expect_failure:
+            verdict = proved_objects.recorded_verdict(args.proved_dir, obj)
+            if verdict is not None:
+                print(f"{args.function}: the same bytes met the same prover before; its verdict:")
+                return judged(args, verdict)
         text = io.StringIO()
 
         def report(line):
@@ -80,20 +107,21 @@ def main():
         with tempfile.TemporaryDirectory() as work:
             failures, paths = prove(obj, args.timeout * 1000, smt2_dir=work if args.cvc5 else None, cvc5=args.cvc5,
                              report=report)
-    except (NotFound, Unsupported) as e:
+    except NotFound as e:
         print(f"cannot prove: {e}")
         return 1
-    if args.expect_paths is not None and paths != args.expect_paths:
-        print(f"{paths} feasible paths, but the code has {args.expect_paths}")
+    except Unsupported as e:
+        if args.proved_dir and args.expect_failure:
+            proved_objects.record_verdict(args.proved_dir, obj, {"refused": str(e)})
+        print(f"cannot prove: {e}")
         return 1
     if args.expect_failure:
-        wanted = args.expect_failure
-        named = [f for f in failures if wanted in ("any", f.obligation)]
-        if named:
-            print(f"the proof fails, as it must: {named[0]}")
-            return 0
-        print(f"the proof must fail [{wanted}]: {OBLIGATIONS.get(wanted, 'some obligation')}; "
-              + (f"it fails only {', '.join(sorted({f.obligation for f in failures}))}" if failures else "it holds"))
+        if args.proved_dir:
+            proved_objects.record_verdict(args.proved_dir, obj, {
+                "failures": [[f.obligation, str(f)] for f in failures], "paths": paths})
+        return judged(args, {"failures": [[f.obligation, str(f)] for f in failures], "paths": paths})
+    if args.expect_paths is not None and paths != args.expect_paths:
+        print(f"{paths} feasible paths, but the code has {args.expect_paths}")
         return 1
     print(f"{args.function}: {'NOT PROVED' if failures else 'proved'}" + "".join(f"\n  {f}" for f in failures))
     if failures:
