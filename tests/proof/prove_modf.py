@@ -95,7 +95,8 @@ def main():
                 return 0
         if args.proved_dir and args.expect_failure:
             verdict = proved_objects.recorded_verdict(args.proved_dir, obj)
-            if verdict is not None:
+            # A verdict of a proof that stopped at a failure tells of that obligation alone.
+            if verdict is not None and verdict.get("until") in (None, args.expect_failure):
                 print(f"{args.function}: the same bytes met the same prover before; its verdict:")
                 return judged(args, verdict)
         text = io.StringIO()
@@ -106,7 +107,7 @@ def main():
 
         with tempfile.TemporaryDirectory() as work:
             failures, paths = prove(obj, args.timeout * 1000, smt2_dir=work if args.cvc5 else None, cvc5=args.cvc5,
-                             report=report)
+                                    report=report, until=args.expect_failure)
     except NotFound as e:
         print(f"cannot prove: {e}")
         return 1
@@ -116,10 +117,12 @@ def main():
         print(f"cannot prove: {e}")
         return 1
     if args.expect_failure:
+        verdict = {"failures": [[f.obligation, str(f)] for f in failures], "paths": paths}
+        if any(args.expect_failure in ("any", f.obligation) for f in failures):
+            verdict["until"] = args.expect_failure
         if args.proved_dir:
-            proved_objects.record_verdict(args.proved_dir, obj, {
-                "failures": [[f.obligation, str(f)] for f in failures], "paths": paths})
-        return judged(args, {"failures": [[f.obligation, str(f)] for f in failures], "paths": paths})
+            proved_objects.record_verdict(args.proved_dir, obj, verdict)
+        return judged(args, verdict)
     if args.expect_paths is not None and paths != args.expect_paths:
         print(f"{paths} feasible paths, but the code has {args.expect_paths}")
         return 1

@@ -98,10 +98,12 @@ class Failure:
         return f"[{self.obligation}] {self.text}"
 
 
-def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
+def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print, until=None):
     """Proves every obligation on every path of obj's code (an
     elf_object.FunctionObject); returns the failures and the number of
-    feasible paths."""
+    feasible paths. With until (an obligation's name, or "any"), of code that
+    must fail, it stops at the first failure of that obligation: the
+    failures are then only those found so far."""
     isa = isa_for(obj)
     in_hardware = isa.binary64_in_hardware(obj)
     d, x, entry = symbolic_entry(isa)
@@ -126,6 +128,9 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
             report(f"  {'FAILS' if failure else 'holds'} [{name}]: {what}" + (f": {failure}" if failure else ""))
             if failure:
                 failures.append(Failure(name, f"path {number}: {what}: {failure}"))
+        if until and any(until in ("any", f.obligation) for f in failures):
+            report(f"stopped: [{until}] fails")
+            return failures, len(paths)
         for name, what, formula in contract.path_formulas(d, path, isa, x, in_hardware):
             started = time.monotonic()
             verdict, model = solvers.check(d.side_conditions_of(path) + path.path + [z3.Not(formula)], what)
@@ -135,6 +140,9 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print):
             why = describe_counterexample(model, x, d) if model is not None else f"the solver says {verdict}"
             report(f"  FAILS [{name}]: {what}: {why}")
             failures.append(Failure(name, f"path {number}: {what}: {why}"))
+            if until in ("any", name):
+                report(f"stopped: [{until}] fails")
+                return failures, len(paths)
     missed = contract.unreached(isa, paths)
     what = contract.OBLIGATIONS["reached"]
     report(f"{'FAILS' if missed else 'holds'} [reached]: {what}"
