@@ -6,15 +6,15 @@
 #define COMPAT_MODF_FRACTION_BELOW_POINT_H
 
 #include "double_bits.h"
+#include "processor_abi.h"
 
 #include <stdint.h>
 
 namespace compat_modf {
 
-// The number of significant bits of a word: all bits below its leading one
-// set, then counted. Shifts, masks and one multiplication, with no branch and
-// no instruction that some processors lack (a count of leading zeros), which
-// would become a call.
+// Where no instruction counts leading zeros, the significant bits of a word
+// are counted so: all bits below its leading one set, then counted. Shifts,
+// masks and one multiplication, with no branch.
 inline uint32_t bits_set_below_leading_one(uint32_t word) noexcept
 {
     word |= word >> 1;
@@ -35,6 +35,8 @@ inline uint32_t bits_set(uint32_t word) noexcept
 // words, not both zero.
 inline uint32_t significant_bits(uint32_t high, uint32_t low) noexcept
 {
+    if constexpr (leading_zeros_counted_by_an_instruction)
+        return high != 0 ? 64 - static_cast<uint32_t>(__builtin_clz(high)) : 32 - static_cast<uint32_t>(__builtin_clz(low));
     const uint32_t high_spread = bits_set_below_leading_one(high);
     // All ones where the high bits are not zero: the low word then counts whole.
     const uint32_t low_spread = bits_set_below_leading_one(low) | (0u - (high_spread & 1));

@@ -39,6 +39,16 @@ inline constexpr bool arithmetic_rounds_to_the_callers_precision = true;
 inline constexpr bool arithmetic_rounds_to_the_callers_precision = false;
 #endif
 
+// Where an instruction counts a word's leading zeros (every 32-bit PowerPC's
+// cntlzw; Arm's clz from ARMv5T), the fraction built with integer operations
+// counts its significant bits with it; elsewhere such a count could become a
+// call into the compiler's support library.
+#if defined(__powerpc__) || defined(__ARM_FEATURE_CLZ)
+inline constexpr bool leading_zeros_counted_by_an_instruction = true;
+#else
+inline constexpr bool leading_zeros_counted_by_an_instruction = false;
+#endif
+
 // The i386 and m68k ABIs pass a double argument in memory and return a double
 // in an extended-precision register (the x87 stack, the 68881's fp0). A copy
 // of the argument through such a register would quiet a signaling NaN, and a

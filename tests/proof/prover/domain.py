@@ -37,13 +37,25 @@ class Bits:
     def __xor__(self, other): return Bits(self.v ^ self._other(other), self.w)
     def __invert__(self): return Bits(~self.v, self.w)
     def __neg__(self): return Bits(-self.v, self.w)
-    def __mul__(self, other): return Bits(self.v * self._other(other), self.w)
 
     def signed(self):
         return self.v - (1 << self.w) if self.v >> (self.w - 1) else self.v
 
     def __repr__(self):
         return f"Bits({self.v:#x}, {self.w})"
+
+
+def leading_zeros(d, x):
+    """The number of leading zero bits of x, its width for zero, in the
+    operations both domains have: the count by halves, as a search."""
+    w = x.size()
+    count, step = d.bv(0, w), w // 2
+    while step:
+        top_clear = d.eq(d.lshr(x, d.bv(w - step, w)), d.bv(0, w))
+        x = d.ite(top_clear, d.shl(x, d.bv(step, w)), x)
+        count = d.ite(top_clear, count + step, count)
+        step //= 2
+    return count + d.ite(d.eq(d.lshr(x, d.bv(w - 1, w)), d.bv(0, w)), d.bv(1, w), d.bv(0, w))
 
 
 class ConcreteDomain:

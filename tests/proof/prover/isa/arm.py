@@ -42,6 +42,7 @@ operand, no load of memory that the contract speaks of."""
 import capstone
 from capstone import arm as cs
 
+from ..domain import leading_zeros
 from ..machine import Address, Event, Unsupported
 from ..nan_rules import SignalingFirstQuieted
 from . import Isa
@@ -669,6 +670,15 @@ class Arm32(Isa):
         destination, first, second = self.three(ops)
         self.set(state, destination.name, self.data(state, first.name, i) * self.data(state, second.name, i), i)
 
+    def clz(self, state, i, d, ops):
+        """The leading zeros of a word, 32 for zero: from ARMv5T (A32) and in
+        Thumb-2; no flags."""
+        if self.architecture < ARM_V5T:
+            raise Unsupported(f"{i}: clz, which {self.architecture_name} does not have")
+        self.no_flags(i)
+        destination, source = ops
+        self.set(state, destination.name, leading_zeros(d, self.data(state, source.name, i)), i)
+
     # logic
     def logic(self, state, i, d, ops):
         """and, orr, bic (and tst, which keeps only the flags)."""
@@ -849,8 +859,8 @@ class Arm32(Isa):
         cs.ARM_INS_MOV: mov, cs.ARM_INS_MVN: mvn, cs.ARM_INS_MOVW: movw, cs.ARM_INS_LSL: shift,
         cs.ARM_INS_LSR: shift, cs.ARM_INS_ASR: shift, cs.ARM_INS_UBFX: bitfield, cs.ARM_INS_SBFX: bitfield,
         cs.ARM_INS_ADD: add_sub, cs.ARM_INS_ADC: add_sub, cs.ARM_INS_SUB: add_sub, cs.ARM_INS_SUBW: add_sub,
-        cs.ARM_INS_RSB: add_sub, cs.ARM_INS_CMP: cmp, cs.ARM_INS_MUL: mul, cs.ARM_INS_AND: logic,
-        cs.ARM_INS_ORR: logic, cs.ARM_INS_BIC: logic, cs.ARM_INS_TST: logic, cs.ARM_INS_IT: it,
+        cs.ARM_INS_RSB: add_sub, cs.ARM_INS_CMP: cmp, cs.ARM_INS_MUL: mul, cs.ARM_INS_CLZ: clz,
+        cs.ARM_INS_AND: logic, cs.ARM_INS_ORR: logic, cs.ARM_INS_BIC: logic, cs.ARM_INS_TST: logic, cs.ARM_INS_IT: it,
         cs.ARM_INS_NOP: nop, cs.ARM_INS_B: b, cs.ARM_INS_BX: bx, cs.ARM_INS_PUSH: push, cs.ARM_INS_POP: pop,
         cs.ARM_INS_STR: str_, cs.ARM_INS_STRD: strd, cs.ARM_INS_STM: stm, cs.ARM_INS_LDR: ldr,
         cs.ARM_INS_VLDR: vldr, cs.ARM_INS_VSTR: vstr, cs.ARM_INS_VMOV: vmov, cs.ARM_INS_VSUB: arithmetic,

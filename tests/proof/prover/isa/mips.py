@@ -183,6 +183,7 @@ class Mips(Isa):
     wide = False
     names = O32_NAMES
     iptr = "a2"
+    relocation_types = (R_MIPS_PC16,)  # release 6's branches, linked below
 
     @classmethod
     def accepts(cls, obj):
@@ -216,11 +217,12 @@ class Mips(Isa):
         # section, o32's addend kept in the field (REL), n64's in the
         # relocation (RELA, in the target). So the branch is linked here.
         self.linked = {}  # offset of a branch so linked: its target
-        for offset, kind, target in obj.relocations:
-            if kind != R_MIPS_PC16 or offset not in words:
+        for r in obj.relocations:
+            offset = r.offset
+            if r.number != R_MIPS_PC16 or offset not in words or r.inside is None:
                 continue  # check_relocations refuses it
             addend = 0 if self.wide else signed(words[offset] & 0xFFFF, 16) << 2
-            distance = target + addend - offset
+            distance = r.inside + addend - offset
             if distance & 3 or not -(1 << 17) <= distance < 1 << 17:
                 continue
             words[offset] = words[offset] & ~0xFFFF | (distance >> 2) & 0xFFFF
@@ -230,10 +232,11 @@ class Mips(Isa):
 
     def check_relocations(self, obj):
         """Only the branches linked above: their bytes are then final."""
-        for offset, kind, target in obj.relocations:
+        for r in obj.relocations:
+            offset = r.offset
             i = self.instructions.get(offset)
             if offset not in self.linked or i is None or i.target is None or i.target != self.linked[offset]:
-                raise Unsupported(f"a relocation of type {kind} at {offset:#x} to {target:#x} that "
+                raise Unsupported(f"a relocation of type {r.kind} at {offset:#x} to {r.target} that "
                                   f"{'no instruction' if i is None else i} does not take as a branch's")
 
     def is_padding(self, i):

@@ -11,6 +11,7 @@ floating-point registers of 64 bits, and each condition register field as
 
 import re
 
+from ..domain import leading_zeros
 from ..machine import Address, Event, Unsupported
 from . import Isa
 
@@ -35,7 +36,7 @@ def mask(mb, me, width):
 
 # X-form extended opcodes of primary opcode 31 that the forms below decode.
 X31 = {0: "cmp", 32: "cmpl", 28: "and", 60: "andc", 124: "nor", 444: "or", 316: "xor", 24: "slw", 536: "srw",
-       27: "sld", 539: "srd", 266: "add", 40: "subf", 104: "neg"}  # the last three with OE clear
+       27: "sld", 539: "srd", 266: "add", 40: "subf", 104: "neg", 26: "cntlzw"}  # add, subf, neg with OE clear
 ARITHMETIC = ("add", "subf", "neg")
 CR_BITS = ("lt", "gt", "eq", "so")
 LOGICAL = ("and", "andc", "nor", "or", "xor", "slw", "srw", "sld", "srd")
@@ -81,7 +82,7 @@ def form(word):
             return name + ("d" if l_bit else "w")
         if name == "or" and (word >> 21) & 31 == (word >> 11) & 31 and not rc:
             return "mr"
-        if name == "neg" and (word >> 11) & 31:
+        if name in ("neg", "cntlzw") and (word >> 11) & 31:  # rB field reserved
             return None
         return name + dot if name else None
     if op in D_FORMS:
@@ -270,10 +271,12 @@ class PowerPC(Isa):
         if bo == 20:
             state.pc = i.target
             return None
-        if bo not in (12, 4):  # branch if the CR bit is set, or clear; no count register
+        # Branch if the CR bit is set (12) or clear (4), no count register; the
+        # two low bits are a static prediction hint, no part of the branch.
+        if bo & ~3 not in (12, 4):
             raise Unsupported(f"a branch on the count register: {i}")
         bit = state.registers[f"cr{bi >> 2}"][bi & 3]
-        condition = bit if bo == 12 else d.not_(bit)
+        condition = bit if bo & ~3 == 12 else d.not_(bit)
         taken, not_taken = state.copy(), state.copy()
         taken.pc = i.target
         return [(condition, taken), (d.not_(condition), not_taken)]
@@ -364,6 +367,19 @@ class PowerPC(Isa):
         if i.rc:
             self.record(state, result)
 
+    def form_cntlzw(self, state, i):
+        """The leading zeros of rS's low word, 32 for zero."""
+        d = state.d
+        word = self.data(state, i.rt, i)
+        if self.WIDTH == 64:
+            raise Unsupported(f"a word's leading zeros in 64-bit mode: {i}")
+        result = leading_zeros(d, word)
+        state.registers[f"r{i.ra}"] = result
+        if i.rc:
+            self.record(state, result)
+
+    form_cntlzw_record = form_cntlzw
+
     def float_load(self, state, address, size, i):
         value = self.load(state, address, size, i)
         if isinstance(value, Address):
@@ -419,11 +435,11 @@ def operands(i):
     table = {
         "addi": (i.rt, i.ra, i.d), "addis": (i.rt, i.ra, signed16(i.ui)), "subfic": (i.rt, i.ra, i.d),
         "ori": (i.ra, i.rt, i.ui), "oris": (i.ra, i.rt, i.ui), "andis": (i.ra, i.rt, i.ui),
-        "add": (i.rt, i.ra, i.rb), "subf": (i.rt, i.ra, i.rb), "neg": (i.rt, i.ra),
+        "add": (i.rt, i.ra, i.rb), "subf": (i.rt, i.ra, i.rb), "neg": (i.rt, i.ra), "cntlzw": (i.ra, i.rt),
         "mcrf": (i.rt >> 2, i.ra >> 2), "crorc": (i.rt, i.ra, i.rb),
         "cmplwi": (i.rt >> 2, i.ra, i.ui), "cmpldi": (i.rt >> 2, i.ra, i.ui),
         "cmpwi": (i.rt >> 2, i.ra, i.d), "cmpdi": (i.rt >> 2, i.ra, i.d),
-        "bc": (i.rt, i.ra, i.target), "b": (i.target,), "bclr": (i.rt, i.ra),
+        "bc": (i.rt if i.rt == 20 else i.rt & ~3, i.ra, i.target), "b": (i.target,), "bclr": (i.rt, i.ra),
         "rlwinm": (i.ra, i.rt, i.rb, i.mb, i.me), "sradi": (i.ra, i.rt, i.sh6), "mr": (i.ra, i.rt),
         "ld": (i.rt, i.ds, i.ra), "std": (i.rt, i.ds, i.ra), "mfvsrd": (i.ra, i.xt), "mtvsrd": (i.xt, i.ra),
         "xxlxor": xx3, "xssubdp": xx3, "xsdivdp": xx3,
@@ -500,7 +516,7 @@ def objdump_form(mnemonic, text):
     if name in ("cmplwi", "cmpldi", "cmpwi", "cmpdi", "cmplw", "cmpld", "cmpw", "cmpd"):
         crf, rest = field(2)
         return name, (crf, *rest)
-    if name[0] == "b" and name[1:3] in CONDITIONS and len(name) == 3:
+    if name[0] == "b" and name[1:3] in CONDITIONS and name[3:] in ("", "+", "-"):
         crf, rest = field(1)
         bo, bit = CONDITIONS[name[1:3]]
         return "bc", (bo, 4 * crf + bit, rest[0])

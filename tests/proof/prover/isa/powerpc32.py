@@ -149,8 +149,8 @@ class PowerPC32SoftFloat(PowerPC32):
     name = "32-bit PowerPC, soft-float ABI"
     float_callee_saved = ()
     FORMS = frozenset({
-        "addi", "addis", "subfic", "cmplwi", "bc", "b", "bclr", "rlwinm", "oris", "ori", "mr", "and", "andc",
-        "andc.", "or", "or.", "slw", "srw", "add", "subf", "neg", "lwz", "stw", "stwu"})
+        "addi", "addis", "subfic", "cmplwi", "cmpwi", "bc", "b", "bclr", "rlwinm", "oris", "ori", "mr", "and",
+        "andc", "andc.", "or", "or.", "slw", "srw", "add", "subf", "neg", "cntlzw", "lwz", "stw", "stwu"})
 
     @classmethod
     def accepts(cls, obj):
