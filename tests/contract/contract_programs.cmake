@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # Programs of the contract check (this directory), each running the groups it
 # names against this library's modf or against a wrong one, under the build's
-# emulator, held to the verdict it must report (run_contract_program.sh). The
-# caller sets contract_platform_sources (the console, the traps and the exit
-# of its kind of system), contract_platform_libraries and
-# contract_platform_link_options.
+# emulator, held to the verdict it must report (run_contract_program.sh), on
+# the platform of the build's kind of system (platform.cmake).
 set(contract_dir ${CMAKE_CURRENT_LIST_DIR})
+include(${contract_dir}/platform.cmake)
 add_library(modf_contract_checks OBJECT ${contract_dir}/modf_contract.c ${contract_platform_sources})
-target_include_directories(modf_contract_checks PUBLIC ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(modf_contract_checks PUBLIC ${PROJECT_SOURCE_DIR}/include
+    ${contract_platform_include_directories})
 target_compile_options(modf_contract_checks PUBLIC ${test_c_options})
 
 # add_contract_program(NAME GROUPS group... [WRONG_MODF] [DIVIDES_FIRST] [RANDOM_PATTERNS n] [TIMEOUT s])

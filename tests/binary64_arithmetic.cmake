@@ -1,0 +1,14 @@
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+# Whether the processor has binary64 arithmetic, as the library itself
+# decides it (src/processor_abi.h), asked of the C++ compiler that builds the
+# library: without it, the contract raises no flag and returns a NaN's quiet
+# form, and a test program built with -DCOMPAT_MODF_WITHOUT_BINARY64_ARITHMETIC
+# expects that. Sets COMPAT_MODF_WITHOUT_BINARY64_ARITHMETIC.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/../src)
+set(CMAKE_REQUIRED_FLAGS -std=c++20)
+check_cxx_source_compiles("#include \"processor_abi.h\"
+static_assert(!compat_modf::binary64_in_hardware);
+int main() { return 0; }" COMPAT_MODF_WITHOUT_BINARY64_ARITHMETIC)
+unset(CMAKE_REQUIRED_INCLUDES)
+unset(CMAKE_REQUIRED_FLAGS)
