@@ -13,6 +13,7 @@ set -eu
 source_dir=$1 work=$2 toolchain=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
+work=$(cd "$work" && pwd)  # the packaging step runs in the build tree
 cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DCOMPAT_MODF_BUILD_TESTS=OFF -DCOMPAT_MODF_BUILD_EXAMPLES=OFF \
     ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} >"$work/configure.log"
