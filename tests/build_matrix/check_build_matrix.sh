@@ -10,11 +10,13 @@
 # against each row's code. Prints the matrix as a table and exits 1 if any
 # cell fails, or if a row it must have cannot be built at all; each cell's log
 # stays in the work directory.
-# Usage: check_build_matrix.sh [WORK_DIR [PROVED_DIR]]
+# Usage: check_build_matrix.sh [--every-row] [WORK_DIR [PROVED_DIR]]
 # COMPAT_MODF_MATRIX_JOBS: rows built at once (default: the number of CPUs);
-# COMPAT_MODF_MATRIX_ISAS: the ISAs, by name, to build for (default: all; CI
-# always checks all).
+# COMPAT_MODF_MATRIX_ISAS: the ISAs, by name, to build for (default: all).
+# --every-row, as CI runs it, refuses to check fewer than all the rows.
 set -euo pipefail
+every_row=false
+if [ "${1:-}" = --every-row ]; then every_row=true; shift; fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-$(mktemp -d)}
 mkdir -p "$work"
@@ -45,6 +47,10 @@ for row in $all_rows; do
     fi
 done
 ((${#rows[@]})) || { echo "COMPAT_MODF_MATRIX_ISAS names no ISA of the matrix: $COMPAT_MODF_MATRIX_ISAS"; exit 1; }
+if $every_row && [ -n "${COMPAT_MODF_MATRIX_ISAS:-}" ]; then
+    echo "every row was asked for, but COMPAT_MODF_MATRIX_ISAS picks some: $COMPAT_MODF_MATRIX_ISAS"
+    exit 1
+fi
 ways=(none Debug Release RelWithDebInfo MinSizeRel lto distribution fast-math warnings-as-errors instrumented shared)
 
 # A Python with the prover's modules (Debian's are the system Python's).
@@ -215,15 +221,21 @@ row() {  # isa compiler
         local configured=0
         configure_cell "$cell" "$isa" "$way" "$compiler" "" "${toolchain[@]}" >"$log" 2>&1 || configured=$?
         if ((configured)) && [ "$way" = instrumented ] && [ "$compiler" = clang ] && [[ ! $isa =~ ^(x86_64|i686)$ ]] &&
-            grep -Eq "cannot find [^ ]*/libclang_rt\.profile-[^ /]*\.a" "$log"; then
+            grep -Eq "cannot find [^ ]*/libclang_rt\.profile-[^ /]*\.a|error: Unsupported relocation type" "$log"; then
             # Debian's Clang has its profile run-time (libclang_rt.profile)
             # for x86 alone (there a missing one fails the cell): for another
             # target no program links with its profile counters, the compiler
-            # check's least of all. Found so by the compiler check, the cell
-            # takes Clang's instrumented entries alone, and the notes under
-            # the table say so.
-            echo "$isa, $compiler, $way: without Clang's profile counters, which no program links for this target:" \
-                "$(grep -Eo "[^ ]*/libclang_rt\.profile-[^ /]*\.a" "$log" | head -1) is not installed" >"$cell/note"
+            # check's least of all, and for RISC-V Clang 14 compiles none.
+            # Found so by the compiler check, the cell takes Clang's
+            # instrumented entries alone, and the notes under the table say so.
+            local why
+            if grep -q "error: Unsupported relocation type" "$log"; then
+                why="Clang compiles no profile counters for this target (error: Unsupported relocation type)"
+            else
+                why="no program links them for this target: $(grep -Eo "[^ ]*/libclang_rt\.profile-[^ /]*\.a" "$log" |
+                    head -1) is not installed"
+            fi
+            echo "$isa, $compiler, $way: without Clang's profile counters: $why" >"$cell/note"
             mv "$log" "$cell/log-with-profile-counters"
             rm -rf "$cell/build"
             configured=0

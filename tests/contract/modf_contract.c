@@ -69,11 +69,19 @@ struct outcome {
 
 /* Where modf stores: in the middle of three slots, the outer two holding
    canaries; read back as bits, never loaded as a double, which on i386 would
-   go through an x87 register and quiet a signaling NaN. */
+   go through an x87 register and quiet a signaling NaN. On 64-bit SPARC
+   Linux they have a page of their own: the ABI puts the PLT, code that
+   stays writable, among the program's data, and qemu-sparc64 translates it
+   again after every store to its page (the check ran 20 times slower). */
+#if defined(__sparc__) && defined(__linux__)
+#define SLOTS_ALIGNMENT __attribute__((aligned(8192)))
+#else
+#define SLOTS_ALIGNMENT
+#endif
 static union {
     double value[3];
     uint64_t bits[3];
-} slots;
+} slots SLOTS_ALIGNMENT;
 
 static struct outcome split_of(uint64_t argument, uint64_t prior, unsigned char stack_filling)
 {
