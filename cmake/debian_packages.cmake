@@ -65,6 +65,15 @@ This package holds the header, the static library, the link to the shared
 one, the CMake package, the pkg-config files and the manual page.")
 
 # Each package's copyright and Debian changelog, which only the packages install.
+# The copyright carries the LLVM exception as LICENSE words it, for Debian's
+# common licences have the Apache License alone.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(FIND "${license}" "---- LLVM Exceptions" exception_start)
+string(SUBSTRING "${license}" ${exception_start} -1 llvm_exception)
+string(STRIP "${llvm_exception}" llvm_exception)
+string(REGEX REPLACE "\n\n" "\n.\n" llvm_exception "${llvm_exception}")
+string(REPLACE "\n" "\n " llvm_exception " ${llvm_exception}")
+configure_file(cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
 configure_file(cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
 find_program(COMPAT_MODF_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
@@ -73,7 +82,7 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
 add_custom_target(compat_modf_debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
 foreach(component runtime development)
     string(TOUPPER ${component} upper)
-    install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+    install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}
         COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
