@@ -285,7 +285,7 @@ row() {  # isa compiler
                 echo "symbols" >"$cell/result"; continue
             fi
         fi
-        if ! "$prover_python" "$source_dir/tests/proof/prove_modf.py" "$library" --cvc5 "$cvc5" \
+        if ! "$prover_python" "$source_dir/prover/compat-modf-prove" "$library" --cvc5 "$cvc5" \
             --proved-dir "$proved" >>"$log" 2>&1; then
             echo "proof" >"$cell/result"; continue
         fi

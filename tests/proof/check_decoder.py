@@ -14,6 +14,7 @@ function.
 
 import argparse
 import io
+import os
 import re
 import subprocess
 import sys
@@ -21,8 +22,9 @@ import sys
 from elftools.elf.elffile import ELFFile
 from elftools.elf.sections import SymbolTableSection
 
-from prover.elf_object import FunctionObject, function_object, members
-from prover.isa import isa_for
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from prover.elf_object import FunctionObject, function_object, members  # noqa: E402
+from prover.isa import isa_for  # noqa: E402
 
 LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(.*)$")
 TARGET = re.compile(r"\b([0-9a-f]+) <[^>]*>")

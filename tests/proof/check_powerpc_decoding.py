@@ -10,14 +10,16 @@ are modf, or with --fixtures every fixture_ function of the object. Exits 1
 on any disagreement."""
 
 import argparse
+import os
 import re
 import subprocess
 import sys
 import tempfile
 
 from check_prover_rejects import fixtures
-from prover.elf_object import function_object
-from prover.isa import isa_for
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from prover.elf_object import function_object  # noqa: E402
+from prover.isa import isa_for  # noqa: E402
 
 LINE = re.compile(r"^\s*([0-9a-f]+):\s+((?:[0-9a-f]{2} )+)\s*(\S+)\s*(\S*)")
 

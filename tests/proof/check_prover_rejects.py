@@ -20,9 +20,10 @@ import sys
 from elftools.elf.elffile import ELFFile
 from elftools.elf.sections import SymbolTableSection
 
-from prover.contract import OBLIGATIONS
-from prover.elf_object import function_object, members
-from prover.isa import isa_for
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from prover.contract import OBLIGATIONS  # noqa: E402
+from prover.elf_object import function_object, members  # noqa: E402
+from prover.isa import isa_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -58,7 +59,7 @@ def expectation(name):
 
 def run(path, name, proved_dir):
     obligation, _, paths = expectation(name)
-    prove = [sys.executable, os.path.join(HERE, "prove_modf.py"), path, "--function", name]
+    prove = [sys.executable, os.path.join(HERE, "..", "..", "prover", "compat-modf-prove"), path, "--function", name]
     if proved_dir:
         prove += ["--proved-dir", proved_dir]
     if obligation == "refused":

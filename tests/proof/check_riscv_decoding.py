@@ -11,6 +11,7 @@ function to compare.
 
 import argparse
 import io
+import os
 import re
 import subprocess
 import sys
@@ -18,8 +19,9 @@ import sys
 from elftools.elf.elffile import ELFFile
 from elftools.elf.sections import SymbolTableSection
 
-from prover.elf_object import members
-from prover.isa.riscv import decode
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from prover.elf_object import members  # noqa: E402
+from prover.isa.riscv import decode  # noqa: E402
 
 LINE = re.compile(r"^\s*([0-9a-f]+):\s+([0-9a-f]+)\s+(\S+)(?:\s+(.*))?$")
 

@@ -9,15 +9,17 @@ seconds the proof took with z3 alone (run it on one core: taskset -c N).
   proof_table.py LIBRARY..."""
 
 import io
+import os
 import re
 import sys
 import time
 
 from elftools.elf.elffile import ELFFile
 
-from prover.elf_object import function_object, members
-from prover.isa import isa_for
-from prover.proof import prove
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from prover.elf_object import function_object, members  # noqa: E402
+from prover.isa import isa_for  # noqa: E402
+from prover.proof import prove  # noqa: E402
 
 
 def compiler_of(path):

@@ -20,7 +20,7 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
 from prover import binary64  # noqa: E402
 from prover.domain import Bits, ConcreteDomain  # noqa: E402

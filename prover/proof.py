@@ -114,7 +114,7 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print, until=
         return verdict != z3.unsat
 
     paths = execute(isa, entry, fork_feasible)
-    failures = []
+    failures, checked = [], set()
     report(f"{isa.name}: {len(obj.code)} bytes, {len(isa.instructions)} instructions, {len(paths)} feasible paths; "
            f"the contract for a processor {'with' if in_hardware else 'without'} binary64 arithmetic")
     for number, path in enumerate(paths, 1):
@@ -124,6 +124,7 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print, until=
                f"floating point: {', '.join(operations) or 'none'}; stores: "
                + ", ".join(f"{base}{offset:+d}/{size}" for base, offset, size in stores))
         for name, failure in contract.path_facts(path, isa, in_hardware):
+            checked.add(name)
             what = contract.OBLIGATIONS[name]
             report(f"  {'FAILS' if failure else 'holds'} [{name}]: {what}" + (f": {failure}" if failure else ""))
             if failure:
@@ -132,6 +133,7 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print, until=
             report(f"stopped: [{until}] fails")
             return failures, len(paths)
         for name, what, formula in contract.path_formulas(d, path, isa, x, in_hardware):
+            checked.add(name)
             started = time.monotonic()
             verdict, model = solvers.check(d.side_conditions_of(path) + path.path + [z3.Not(formula)], what)
             if verdict == z3.unsat:
@@ -154,4 +156,10 @@ def prove(obj, timeout_ms=120000, smt2_dir=None, cvc5=None, report=print, until=
     report(f"{len(solvers.queries)} queries" + (f", the {proved} unsatisfiable ones also given to cvc5: "
                                                 f"{len(disagreements)} disagree" if cvc5 else ""))
     failures += [Failure("solvers", f"solvers disagree: {d}") for d in disagreements]
+    checked.update(["reached"] + (["solvers"] if cvc5 else []))
+    report("verdict by obligation:")
+    for name, what in contract.OBLIGATIONS.items():
+        if name in checked:
+            failed = [f for f in failures if f.obligation == name]
+            report(f"  {name}: " + (f"FAILS: {failed[0].text}" if failed else "holds on every path"))
     return failures, len(paths)

@@ -1,36 +1,38 @@
-#!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""Proves, for all 2^64 arguments and every rounding mode, that the machine
-code of modf in an archive meets its contract (see prover/contract.py), and
-cross-validates the prover's model of the instructions against the code run
-on the processor or its emulator. Exits 1 and says what fails otherwise.
+"""compat-modf-prove: proves, for all 2^64 arguments and every rounding
+mode, that the machine code of modf in an archive, object or shared library
+meets its contract (contract.py), and cross-validates the prover's model of
+the instructions against the code run on the processor or its emulator.
+Prints the verdict of each obligation, each failure with its path and a
+counterexample (argument and rounding mode), and exits 1 unless it is proved.
 
-  prove_modf.py ARCHIVE                       the proof
-  prove_modf.py ARCHIVE --cvc5 cvc5           the proof, each query re-checked by cvc5
-  prove_modf.py ARCHIVE --proved-dir DIR      the proof, unless DIR records one of the same
+  compat-modf-prove ARCHIVE                   the proof
+  compat-modf-prove ARCHIVE --cvc5 cvc5       the proof, each query re-checked by cvc5
+  compat-modf-prove ARCHIVE --proved-dir DIR  the proof, unless DIR records one of the same
                                               code by the same prover; recorded if it holds
-  prove_modf.py ARCHIVE --mutant --expect-failure
+The prover's own tests:
+  compat-modf-prove ARCHIVE --mutant --expect-failure
                                               the proof of the ISA's mutant of the code (its
                                               exponent bias one off), which must fail
-  prove_modf.py OBJECT --function F --expect-failure OBLIGATION [--expect-paths N] [--proved-dir DIR]
+  compat-modf-prove OBJECT --function F --expect-failure OBLIGATION [--expect-paths N] [--proved-dir DIR]
                                               a wrong function, which must fail that obligation
                                               (its verdict recorded in DIR, and taken from there
                                               for the same bytes by the same prover)
-  prove_modf.py ARCHIVE [--mutant] --cross-validate N [--seed S] [--built-in-cases] --runner CMD...
+  compat-modf-prove ARCHIVE [--mutant] --cross-validate N [--seed S] [--built-in-cases] --runner CMD...
                                               N cases run by the model and by CMD N S (see
-                                              run_modf_cases.c); the mutant's model must differ"""
+                                              tests/proof/run_modf_cases.c); the mutant's model must differ"""
 
 import argparse
 import io
 import sys
 import tempfile
 
-from prover import proved_objects
-from prover.contract import OBLIGATIONS
-from prover.elf_object import NotFound, function_object
-from prover.isa import isa_for
-from prover.machine import Unsupported
-from prover.proof import prove
+from . import proved_objects
+from .contract import OBLIGATIONS
+from .elf_object import NotFound, function_object
+from .isa import isa_for
+from .machine import Unsupported
+from .proof import prove
 
 
 def judged(args, verdict):
@@ -54,7 +56,7 @@ def judged(args, verdict):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(prog="compat-modf-prove", description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("archive")
     parser.add_argument("--function", default="modf")
     parser.add_argument("--cvc5", help="re-check every query with this cvc5")
@@ -80,7 +82,7 @@ def main():
             print(f"mutant: {description}")
             obj = obj.with_code(code)
         if args.cross_validate:
-            from prover.cross_validation import cross_validate
+            from .cross_validation import cross_validate
             mismatches = cross_validate(obj, args.cross_validate, args.runner, args.seed, args.built_in_cases)
             if args.expect_failure:
                 print("the model of the mutant differs from the code, as it must" if mismatches else
@@ -88,7 +90,7 @@ def main():
                 return 0 if mismatches else 1
             return 1 if mismatches else 0
         if args.proved_dir and not args.expect_failure:
-            earlier = proved_objects.recorded(args.proved_dir, obj)
+            earlier = proved_objects.recorded(args.proved_dir, obj, args.cvc5)
             if earlier is not None:
                 print(f"{args.function}: proved before, the same bytes by the same prover; that proof's report:")
                 print(earlier, end="")
@@ -130,9 +132,5 @@ def main():
     if failures:
         return 1
     if args.proved_dir:
-        proved_objects.record(args.proved_dir, obj, text.getvalue())
+        proved_objects.record(args.proved_dir, obj, text.getvalue(), args.cvc5)
     return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

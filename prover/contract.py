@@ -18,7 +18,7 @@ none, the routine does no floating-point operation at all: a NaN comes back
 in its quiet form by the ISA's rule, payload kept, and no flag is raised.
 
 Every obligation has a name, by which a failure is reported and by which
-the prover's own tests ask for it (prove_modf.py --expect-failure)."""
+the prover's own tests ask for it (compat-modf-prove --expect-failure)."""
 
 import z3
 
@@ -37,6 +37,8 @@ OBLIGATIONS = {
     "caller-frame": "no store into the caller's frame but where the ABI lets the callee store",
     "stack-loads": "every load of the own frame reads bytes the path stored first",
     "one-operation": "at most one floating-point operation",
+    "operation-of-case": "each floating-point operation in its own case only: the subtraction where the value "
+                         "has both parts, the division where it is an infinity or NaN",
     "no-operation": "no floating-point operation, for the processor has no binary64 arithmetic",
     "operation-after-store": "every floating-point operation comes after every byte of *iptr is stored, "
                              "and a conversion before that raises no flag",
@@ -210,9 +212,15 @@ def path_formulas(d, state, isa, x, in_hardware):
         elif e.kind == "fp" and e.operation not in ARITHMETIC and not set(range(8)) <= stored:
             formulas.append(("operation-after-store", f"no flag raised by the {e.operation} before *iptr is "
                              f"stored: {e.instruction}", d.not_(d.or_(*e.flags.values()))))
+    e_field = d.extract(62, 52, x)
+    case_of = {"subtraction": d.and_(d.ule(d.bv(1023, 11), e_field), d.ule(e_field, d.bv(1074, 11))),
+               "division": d.eq(e_field, d.bv(2047, 11))}
     for e in operations:
         if e.operation not in ARITHMETIC:
             continue
+        formulas.append(("operation-of-case", f"the {e.operation} only where the value "
+                         + ("has both parts" if e.operation == "subtraction" else "is an infinity or NaN")
+                         + f": {e.instruction}", case_of[e.operation]))
         a, b = e.operands
         formulas.append(("normal-operands", f"no subnormal operand of the {e.operation}",
                          d.and_(d.not_(d.fp_is_subnormal(a)), d.not_(d.fp_is_subnormal(b)))))
