@@ -80,16 +80,18 @@ def members(data):
         position += 60 + size + (size & 1)
 
 
-def mapping_symbols(elf, section_index, start, size):
-    found = []
+def mapping_symbols(elf):
+    """The Arm and AArch64 mapping symbols, which tell code from data: by
+    section index, (value, name) in order of value."""
+    found = collections.defaultdict(list)
     for section in elf.iter_sections():
         if not isinstance(section, SymbolTableSection):
             continue
         for s in section.iter_symbols():
-            if s["st_shndx"] == section_index and s.name[:2] in ("$a", "$t", "$d", "$x") and \
-                    (s.name[2:3] in ("", ".")) and start <= s["st_value"] < start + size:
-                found.append((s["st_value"] - start, s.name[:2]))
-    return sorted(found)
+            if s.name[:2] in ("$a", "$t", "$d", "$x") and (s.name[2:3] in ("", ".")) and \
+                    isinstance(s["st_shndx"], int):
+                found[s["st_shndx"]].append((s["st_value"], s.name[:2]))
+    return {index: sorted(symbols) for index, symbols in found.items()}
 
 
 def read_only_data(section):
@@ -135,9 +137,10 @@ def code_of_descriptor(elf, s):
     raise NotFound(f"the descriptor {s.name} points to no code")
 
 
-def function_object(path, symbol):
-    """The defined function symbol's FunctionObject, with the relocations
-    that the linker still applies to its bytes."""
+def function_objects(path, wanted):
+    """(name, FunctionObject) of each defined function symbol whose name
+    wanted(name) accepts, with the relocations that the linker still applies
+    to its bytes."""
     with open(path, "rb") as f:
         data = f.read()
     for member, body in members(data):
@@ -145,12 +148,18 @@ def function_object(path, symbol):
             continue
         elf = ELFFile(io.BytesIO(body))
         linked = elf["e_type"] != "ET_REL"
+        mappings = None
+        # a linked file's read-only data, every section of it, by address
+        linked_constants = {c["sh_addr"]: c.data() for c in elf.iter_sections() if read_only_data(c)} \
+            if linked else {}
         for section in elf.iter_sections():
             if not isinstance(section, SymbolTableSection):
                 continue
             for number, s in enumerate(section.iter_symbols()):
-                if s.name != symbol or s["st_info"]["type"] != "STT_FUNC" or s["st_shndx"] == "SHN_UNDEF":
+                if s["st_info"]["type"] != "STT_FUNC" or s["st_shndx"] == "SHN_UNDEF" or not wanted(s.name):
                     continue
+                if mappings is None:
+                    mappings = mapping_symbols(elf)
                 index, value, descriptor = s["st_shndx"], s["st_value"], None
                 text = elf.get_section(index)
                 if not text["sh_flags"] & SH_FLAGS.SHF_EXECINSTR:
@@ -163,9 +172,7 @@ def function_object(path, symbol):
                 address = start
                 if linked:  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
-                constants = {}
-                if linked:
-                    constants = {c["sh_addr"]: c.data() for c in elf.iter_sections() if read_only_data(c)}
+                constants = dict(linked_constants)
                 relocations = []
                 for r, symbols in relocations_of(elf, index):
                     if not address <= r["r_offset"] < address + size:
@@ -187,11 +194,17 @@ def function_object(path, symbol):
                                                   r["r_info_type"], f"{name}{addend:+d}", place, inside))
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
-                return FunctionObject(
+                yield s.name, FunctionObject(
                     machine=elf["e_machine"], elf_class=elf.elfclass, big_endian=not elf.little_endian,
                     flags=elf["e_flags"], code=text.data()[start:start + size], entry=value,
-                    mapping=[(offset, name) for offset, name in
-                             mapping_symbols(elf, index, address, size)],
+                    mapping=[(at - address, kind) for at, kind in mappings.get(index, [])
+                             if address <= at < address + size],
                     attributes=attributes, member=member, other=other, descriptor=descriptor,
                     linked=linked, relocations=sorted(relocations), constants=constants)
+
+
+def function_object(path, symbol):
+    """The defined function symbol's FunctionObject (see function_objects)."""
+    for _, obj in function_objects(path, lambda name: name == symbol):
+        return obj
     raise NotFound(f"no function {symbol} in {path}")

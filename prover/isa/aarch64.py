@@ -217,6 +217,9 @@ def decode(i):
 
 class AArch64(Isa):
     name = "AArch64 (AAPCS64)"
+    forms = ("nop", "fmov_to_general", "fmov_to_vector", "ubfm", "sbfm", "sub_immediate", "subs_immediate",
+             "sub_register", "subs_register", "and_register", "orn_register", "and_immediate", "orr_immediate",
+             "movz", "movn", "lslv", "lsrv", "b_cond", "ret", "load", "store", "movi", "fsub", "fdiv", "msr")
     big_endian = False
     nan_rule = SignalingFirstQuieted(DEFAULT_NAN)
     float_callee_saved = FLOAT_CALLEE_SAVED

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+"""The checks that hold the ISA models to the processors must see a wrong
+model: each fault below is put into a copy of the prover, and the check it
+names, run with the copy, must fail; run with the prover as it is, the same
+check must pass (the leg's own tests run it so). A fault whose check passes
+fails this test.
+
+  check_model_faults.py --isa ISA CHECK_ARGUMENTS...
+
+Each fault: the ISA's model file, the text it replaces and the text put in,
+what is wrong, and the check that must catch it: "conformance" (the
+instruction forms run one by one, conformance/check_conformance.py) or
+"cross-validation" (modf run by the model and by the processor,
+compat-modf-prove --cross-validate). The check's own arguments follow the
+ISA's name: --conformance 'ARGS' and --cross-validation 'ARGS', each one
+argument, without the prover's place, which this script gives."""
+
+import argparse
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.join(HERE, "..", "..")
+
+FAULTS = {
+    "aarch64": [
+        ("aarch64.py", "amount = amount & d.bv(width - 1, width)", "amount = amount",
+         "lslv and lsrv take all of the amount register, not its low bits", "conformance"),
+        ("aarch64.py", '"c": d.not_(d.ult(a, b))', '"c": d.ult(a, b)',
+         "subs sets the carry inverted", "conformance"),
+        ("aarch64.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
+         "a doubleword stored in the wrong byte order", "conformance"),
+        ("aarch64.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
+         "a doubleword stored in the wrong byte order", "cross-validation"),
+    ],
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--isa", required=True)
+    parser.add_argument("--conformance", type=shlex.split, help="check_conformance.py's arguments, one argument")
+    parser.add_argument("--cross-validation", type=shlex.split,
+                        help="compat-modf-prove's arguments for --cross-validate, one argument")
+    args = parser.parse_args()
+    faults = FAULTS.get(args.isa)
+    if not faults:
+        sys.exit(f"no model faults for {args.isa}: each ISA's checks must be shown failing on one")
+    failures = []
+    for model, original, faulty, what, check in faults:
+        with tempfile.TemporaryDirectory() as work:
+            copy = os.path.join(work, "prover")
+            shutil.copytree(os.path.join(SOURCE, "prover"), copy, ignore=shutil.ignore_patterns("__pycache__"))
+            path = os.path.join(copy, "isa", model)
+            with open(path) as f:
+                text = f.read()
+            if text.count(original) < 1:
+                failures.append(f"{model}: the text to change is not in the model: {original!r}")
+                continue
+            with open(path, "w") as f:
+                f.write(text.replace(original, faulty))
+            if check == "conformance":
+                if not args.conformance:
+                    sys.exit("a conformance fault, but no --conformance arguments")
+                command = [sys.executable, os.path.join(HERE, "conformance", "check_conformance.py"),
+                           "--prover", work] + args.conformance
+            else:
+                if not args.cross_validation:
+                    sys.exit("a cross-validation fault, but no --cross-validation arguments")
+                command = [sys.executable, os.path.join(copy, "compat-modf-prove")] + args.cross_validation
+            done = subprocess.run(command, capture_output=True, text=True)
+            last = (done.stdout.strip().splitlines() or [done.stderr.strip()])[-1]
+            if done.returncode == 0:
+                failures.append(f"{what} ({model}): the {check} passes: {last}")
+            else:
+                print(f"caught by the {check}: {what}: {last}")
+    for failure in failures:
+        print(f"FAILS: {failure}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
