@@ -29,6 +29,10 @@ from .machine import Address
 # exact load into a wider register that raises invalid for a signaling NaN),
 # whose flags count but which is no operation of its own.
 ARITHMETIC = ("subtraction", "division")
+# Any other floating-point operation an ISA models (a comparison, an
+# addition: operation="comparison" and the like) is one the contract has no
+# case for: it counts as an operation, and operation-of-case fails it.
+CONVERSION = "conversion"
 
 OBLIGATIONS = {
     "iptr-stored-once": "each byte of *iptr stored exactly once",
@@ -117,8 +121,8 @@ def path_facts(state, isa, in_hardware):
     operations = conversions = 0
     for event in state.events:
         if event.kind == "fp":
-            conversions += event.operation not in ARITHMETIC
-            if event.operation not in ARITHMETIC:  # its flags before the store: path_formulas
+            conversions += event.operation == CONVERSION
+            if event.operation == CONVERSION:  # its flags before the store: path_formulas
                 continue
             operations += 1
             if min(stored) == 0:
@@ -209,18 +213,21 @@ def path_formulas(d, state, isa, x, in_hardware):
     for e in state.events:  # a conversion (an x87 or 68881 load of a double) may come first, raising nothing
         if e.kind == "store" and e.address.base == "iptr":
             stored.update(e.address.offset + k for k in range(e.size))
-        elif e.kind == "fp" and e.operation not in ARITHMETIC and not set(range(8)) <= stored:
+        elif e.kind == "fp" and e.operation == CONVERSION and not set(range(8)) <= stored:
             formulas.append(("operation-after-store", f"no flag raised by the {e.operation} before *iptr is "
                              f"stored: {e.instruction}", d.not_(d.or_(*e.flags.values()))))
     e_field = d.extract(62, 52, x)
     case_of = {"subtraction": d.and_(d.ule(d.bv(1023, 11), e_field), d.ule(e_field, d.bv(1074, 11))),
                "division": d.eq(e_field, d.bv(2047, 11))}
     for e in operations:
+        if e.operation == CONVERSION:
+            continue
+        where = {"subtraction": "only where the value has both parts",
+                 "division": "only where the value is an infinity or NaN"}.get(e.operation, "in no case of the contract")
+        formulas.append(("operation-of-case", f"the {e.operation} {where}: {e.instruction}",
+                         case_of.get(e.operation, never)))
         if e.operation not in ARITHMETIC:
             continue
-        formulas.append(("operation-of-case", f"the {e.operation} only where the value "
-                         + ("has both parts" if e.operation == "subtraction" else "is an infinity or NaN")
-                         + f": {e.instruction}", case_of[e.operation]))
         a, b = e.operands
         formulas.append(("normal-operands", f"no subnormal operand of the {e.operation}",
                          d.and_(d.not_(d.fp_is_subnormal(a)), d.not_(d.fp_is_subnormal(b)))))

@@ -118,6 +118,22 @@ class ConcreteDomain:
         r, f = binary64.divide(a.v, b.v, rounding or self.mode, self._nan(rule))
         return Bits(r, 64), {n: getattr(f, n) for n in FLAGS}
 
+    def fp_compare(self, a, b, rule, signaling):
+        """The relations of a and b ("lt", "eq", "gt", "unordered", each a
+        Boolean) and the flags of the comparison: invalid for a signaling
+        NaN operand, or for any NaN where the comparison signals."""
+        unordered = binary64.is_nan(a.v) or binary64.is_nan(b.v)
+        def number(p):
+            if binary64.is_infinite(p.v):
+                return float("-inf") if p.v >> 63 else float("inf")
+            return binary64.value_of(p.v)
+        x, y = (None, None) if unordered else (number(a), number(b))
+        relations = {"lt": not unordered and x < y, "eq": not unordered and x == y,
+                     "gt": not unordered and x > y, "unordered": unordered}
+        invalid = (unordered if signaling else
+                   rule.signaling(self, a) or rule.signaling(self, b))
+        return relations, {n: (n == "invalid" and bool(invalid)) for n in FLAGS}
+
     def fp_is_subnormal(self, p): return binary64.is_subnormal(p.v)
     def fp_is_normal(self, p): return 0 < (p.v >> 52) & 0x7FF < 0x7FF
 
@@ -230,6 +246,15 @@ class SymbolicDomain:
         value, flags = self.flags_of(z3.fpDiv, a, b, self.as_float(a), self.as_float(b), rule,
                                      self.rounding(rounding))
         return self.result_bits(value, a, b, rule), flags
+
+    def fp_compare(self, a, b, rule, signaling):
+        """As ConcreteDomain.fp_compare, in z3's terms."""
+        fa, fb = self.as_float(a), self.as_float(b)
+        unordered = z3.Or(z3.fpIsNaN(fa), z3.fpIsNaN(fb))
+        relations = {"lt": z3.fpLT(fa, fb), "eq": z3.fpEQ(fa, fb), "gt": z3.fpGT(fa, fb), "unordered": unordered}
+        invalid = unordered if signaling else z3.Or(rule.signaling(self, a), rule.signaling(self, b))
+        never = z3.BoolVal(False)
+        return relations, {n: (invalid if n == "invalid" else never) for n in FLAGS}
 
     @staticmethod
     def fp_is_subnormal(p):
