@@ -8,8 +8,9 @@ fails this test.
 
   check_model_faults.py --isa ISA CHECK_ARGUMENTS...
 
-Each fault: the ISA's model file, the text it replaces and the text put in,
-what is wrong, and the check that must catch it: "conformance" (the
+The faults are the ISA's conformance module's MODEL_FAULTS
+(conformance/ISA.py), each: the ISA's model file, the text it replaces and
+the text put in, what is wrong, and the check that must catch it: "conformance" (the
 instruction forms run one by one, conformance/check_conformance.py) or
 "cross-validation" (modf run by the model and by the processor,
 compat-modf-prove --cross-validate). The check's own arguments follow the
@@ -17,6 +18,7 @@ ISA's name: --conformance 'ARGS' and --cross-validation 'ARGS', each one
 argument, without the prover's place, which this script gives."""
 
 import argparse
+import importlib
 import os
 import shlex
 import shutil
@@ -27,18 +29,6 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "..")
 
-FAULTS = {
-    "aarch64": [
-        ("aarch64.py", "amount = amount & d.bv(width - 1, width)", "amount = amount",
-         "lslv and lsrv take all of the amount register, not its low bits", "conformance"),
-        ("aarch64.py", '"c": d.not_(d.ult(a, b))', '"c": d.ult(a, b)',
-         "subs sets the carry inverted", "conformance"),
-        ("aarch64.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
-         "a doubleword stored in the wrong byte order", "conformance"),
-        ("aarch64.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
-         "a doubleword stored in the wrong byte order", "cross-validation"),
-    ],
-}
 
 
 def main():
@@ -48,7 +38,10 @@ def main():
     parser.add_argument("--cross-validation", type=shlex.split,
                         help="compat-modf-prove's arguments for --cross-validate, one argument")
     args = parser.parse_args()
-    faults = FAULTS.get(args.isa)
+    sys.path.insert(0, os.path.join(HERE, "conformance"))
+    sys.path.insert(0, SOURCE)
+    import check_conformance  # noqa: F401  (the ISA's module takes its Case and the rest from it)
+    faults = getattr(importlib.import_module(args.isa), "MODEL_FAULTS", None)
     if not faults:
         sys.exit(f"no model faults for {args.isa}: each ISA's checks must be shown failing on one")
     failures = []

@@ -17,6 +17,16 @@ SLOTS = ([f"v{n}_{half}" for n in range(32) for half in ("lo", "hi")] + [f"x{n}"
 REGISTERS = [n for n in range(31) if n != 28]
 MODES = {0: binary64.NEAREST, 1: binary64.UPWARD, 2: binary64.DOWNWARD, 3: binary64.TOWARD_ZERO}
 FP_FLAGS = {"invalid": 0, "divide_by_zero": 1, "overflow": 2, "underflow": 3, "inexact": 4}
+# Faults put into a copy of the model, each of which a check must catch (check_model_faults.py).
+MODEL_FAULTS = [
+    ("aarch64.py", "amount = amount & d.bv(width - 1, width)", "amount = amount",
+     "lslv and lsrv take all of the amount register, not its low bits", "conformance"),
+    ("aarch64.py", '"c": d.not_(d.ult(a, b))', '"c": d.ult(a, b)', "subs sets the carry inverted", "conformance"),
+    ("aarch64.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
+     "a doubleword stored in the wrong byte order", "conformance"),
+    ("aarch64.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
+     "a doubleword stored in the wrong byte order", "cross-validation"),
+]
 
 
 def prologue(name):
