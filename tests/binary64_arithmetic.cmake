@@ -7,8 +7,12 @@
 include(CheckCXXSourceCompiles)
 set(CMAKE_REQUIRED_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/../src)
 set(CMAKE_REQUIRED_FLAGS -std=c++20)
+# The answer is said once, by the suite, in words: a "Failed" test here is
+# no error, only a processor with binary64 arithmetic.
+set(CMAKE_REQUIRED_QUIET ON)
 check_cxx_source_compiles("#include \"processor_abi.h\"
 static_assert(!compat_modf::binary64_in_hardware);
 int main() { return 0; }" COMPAT_MODF_WITHOUT_BINARY64_ARITHMETIC)
 unset(CMAKE_REQUIRED_INCLUDES)
 unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_QUIET)
