@@ -3,7 +3,8 @@
 # Builds the Debian packages (libcompat-modf1 and libcompat-modf-dev) as a
 # distribution would, for /usr; checks their fields and files
 # (check_debian_contents.sh), requires lintian to report no error, warning or
-# note in them, and a second build elsewhere to make the same bytes. With a
+# note in them, and a second build elsewhere to make the same bytes; a plain
+# build makes no Debian file and its install names each file once. With a
 # toolchain file, the packages are those of its triplet's Debian architecture;
 # as root, they are then installed beside the host's (Multi-Arch: same), both
 # libraries checked in place and everything removed. For the host's
@@ -42,6 +43,12 @@ if [ -n "$toolchain" ]; then
     architecture=$(dpkg-architecture -t "$triplet" -qDEB_HOST_ARCH 2>/dev/null)
 fi
 packages "$work/build" "$toolchain"
+# The package step alone makes the Debian files, and tells only what it does;
+# a plain install installs each file once.
+[ ! -e "$work/build/debian/changelog.Debian.gz" ] || { echo "the build made debian/changelog.Debian.gz"; exit 1; }
+if grep -v '^CPack: ' "$work/build.cpack.log"; then echo "cpack said more than what it did (above)"; exit 1; fi
+twice=$(DESTDIR="$work/plain" cmake --install "$work/build" | sort | uniq -d)
+[ -z "$twice" ] || { echo "installed twice: $twice"; exit 1; }
 runtime=$(deb "$work/build" libcompat-modf1)
 development=$(deb "$work/build" libcompat-modf-dev)
 for package in "$runtime" "$development"; do
@@ -83,7 +90,7 @@ if [ "$architecture" != "$host_architecture" ]; then
     for each in "$architecture:$runtime" "$host_architecture:$(deb "$work/host" libcompat-modf1)"; do
         arch=${each%%:*} package=${each#*:}
         library=/usr/lib/$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)/libcompat_modf.so
-        status=$(dpkg-query -W -f='${db:Status-Status} ' "libcompat-modf1:$arch" "libcompat-modf-dev:$arch")
+        status=$(dpkg-query -W -f='${db:Status-Status} ' "libcompat-modf1:$arch" "libcompat-modf-dev:$arch" 2>&1 || true)
         [ "$status" = "installed installed " ] ||
             { echo "libcompat-modf1:$arch and libcompat-modf-dev:$arch are not both installed"; exit 1; }
         if ! dpkg-deb --fsys-tarfile "$package" | tar -xO ".$library.$upstream" | cmp -s - "$library.$upstream" ||
