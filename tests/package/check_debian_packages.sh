@@ -47,7 +47,7 @@ packages "$work/build" "$toolchain"
 # a plain install installs each file once.
 [ ! -e "$work/build/debian/changelog.Debian.gz" ] || { echo "the build made debian/changelog.Debian.gz"; exit 1; }
 if grep -v '^CPack: ' "$work/build.cpack.log"; then echo "cpack said more than what it did (above)"; exit 1; fi
-twice=$(DESTDIR="$work/plain" cmake --install "$work/build" | sort | uniq -d)
+twice=$(DESTDIR="$work/plain" cmake --install "$work/build" | sed -n 's/^-- [A-Za-z-]*: //p' | sort | uniq -d)
 [ -z "$twice" ] || { echo "installed twice: $twice"; exit 1; }
 runtime=$(deb "$work/build" libcompat-modf1)
 development=$(deb "$work/build" libcompat-modf-dev)
