@@ -36,10 +36,18 @@ packages() {
 deb() {  # build_dir package
     find "$1" -maxdepth 1 -name "$2_*.deb"
 }
+# triplet TOOLCHAIN_FILE: the triplet it sets, or the toolchain file it includes sets.
+# shellcheck disable=SC2016
+triplet() {
+    set -- "$1" "$(sed -n 's/^set(COMPAT_MODF_TRIPLET \([^)]*\))$/\1/p' "$1")" \
+        "$(sed -n 's|^include(${CMAKE_CURRENT_LIST_DIR}/\([^)]*\))$|\1|p' "$1" | head -n 1)"
+    if [ -n "$2" ]; then echo "$2"; elif [ -n "$3" ]; then triplet "$(dirname "$1")/$3"; fi
+}
 host_architecture=$(dpkg --print-architecture)
 architecture=$host_architecture
 if [ -n "$toolchain" ]; then
-    triplet=$(sed -n 's/^set(COMPAT_MODF_TRIPLET \([^)]*\))$/\1/p' "$toolchain")
+    triplet=$(triplet "$toolchain")
+    [ -n "$triplet" ] || { echo "$toolchain sets no COMPAT_MODF_TRIPLET"; exit 1; }
     architecture=$(dpkg-architecture -t "$triplet" -qDEB_HOST_ARCH 2>/dev/null)
 fi
 packages "$work/build" "$toolchain"
