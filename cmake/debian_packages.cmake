@@ -129,26 +129,28 @@ function(compat_modf_debian_gzip component file destination)
         COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
-# Removes the .comment section (the compiler's name and version) from the
-# installed FILE of COMPONENT, as Debian's dh_strip does.
-function(compat_modf_debian_strip_comment component file)
-    install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --enable-deterministic-archives
+# Removes the debugging information and the .comment section (the compiler's
+# name and version) from the installed FILE of COMPONENT, as Debian's dh_strip
+# does: the build's paths and compiler leave no trace in the package.
+function(compat_modf_debian_strip component file)
+    install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug --remove-section=.comment
+            --enable-deterministic-archives
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" RESULT_VARIABLE failed)
         if(failed)
-            message(FATAL_ERROR \"${CMAKE_OBJCOPY} cannot remove the .comment section of ${file}\")
+            message(FATAL_ERROR \"${CMAKE_OBJCOPY} cannot strip ${file}\")
         endif()"
         COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
 compat_modf_debian_package(runtime libcompat-modf${PROJECT_VERSION_MAJOR} SECTION libs MULTI_ARCH same
     HOLDS "the shared library")
-compat_modf_debian_strip_comment(runtime_debian ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:compat_modf_shared>)
+compat_modf_debian_strip(runtime_debian ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:compat_modf_shared>)
 
 compat_modf_debian_package(development libcompat-modf-dev SECTION libdevel MULTI_ARCH same
     DEPENDS "libcompat-modf${PROJECT_VERSION_MAJOR} (= ${debian_version})"
     HOLDS "the header, the static library, the link to the shared
 one, the CMake package, the pkg-config files and the manual page")
-compat_modf_debian_strip_comment(development_debian ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:compat_modf_static>)
+compat_modf_debian_strip(development_debian ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:compat_modf_static>)
 # The system's pkg-config files name /usr, where the package puts them, rather
 # than a prefix found from where they lie: pkg-config then leaves out the
 # system's directories (-I/usr/include, -L/usr/lib/<multiarch>).
