@@ -151,9 +151,10 @@ compat_modf_debian_package(development libcompat-modf-dev SECTION libdevel MULTI
     HOLDS "the header, the static library, the link to the shared
 one, the CMake package, the pkg-config files and the manual page")
 compat_modf_debian_strip(development_debian ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:compat_modf_static>)
-# The system's pkg-config files name /usr, where the package puts them, rather
-# than a prefix found from where they lie: pkg-config then leaves out the
-# system's directories (-I/usr/include, -L/usr/lib/<multiarch>).
+# The packages' pkg-config files name /usr, where they are installed, instead
+# of the plain install's, which find their prefix from where they lie: so
+# pkg-config leaves out the system's directories (-I/usr/include,
+# -L/usr/lib/<multiarch>).
 set(pc_prefix ${CMAKE_INSTALL_PREFIX})
 foreach(module compat_modf compat_modf-static)
     configure_file(cmake/${module}.pc.in ${PROJECT_BINARY_DIR}/debian/pkgconfig/${module}.pc @ONLY)
