@@ -83,9 +83,10 @@ proved for all 2^64 arguments.")
 # <component>_debian, which only the package installs, after them: the
 # copyright, the Debian and upstream changelogs and the lintian overrides.
 #   compat_modf_debian_package(<component> <package> SECTION <section>
-#       MULTI_ARCH <same|foreign|allowed> [DEPENDS <depends>] HOLDS <text>)
+#       MULTI_ARCH <same|foreign|allowed> [ARCHITECTURE all] [DEPENDS <depends>]
+#       [RECOMMENDS <recommends>] HOLDS <text>)
 function(compat_modf_debian_package component package)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "SECTION;MULTI_ARCH;DEPENDS;HOLDS" "")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "SECTION;MULTI_ARCH;ARCHITECTURE;DEPENDS;RECOMMENDS;HOLDS" "")
     string(TOUPPER ${component} upper)
     set(extra ${component}_debian)
     set(CPACK_COMPONENT_${upper}_GROUP ${component} PARENT_SCOPE)
@@ -96,6 +97,10 @@ function(compat_modf_debian_package component package)
     # CPack writes no Multi-Arch field, but writes the Source field as given.
     set(CPACK_DEBIAN_${upper}_PACKAGE_SOURCE "${CPACK_PACKAGE_NAME}\nMulti-Arch: ${arg_MULTI_ARCH}" PARENT_SCOPE)
     set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS "${arg_DEPENDS}" PARENT_SCOPE)
+    set(CPACK_DEBIAN_${upper}_PACKAGE_RECOMMENDS "${arg_RECOMMENDS}" PARENT_SCOPE)
+    if(arg_ARCHITECTURE)
+        set(CPACK_DEBIAN_${upper}_PACKAGE_ARCHITECTURE ${arg_ARCHITECTURE} PARENT_SCOPE)
+    endif()
     set(CPACK_DEBIAN_${upper}_DESCRIPTION "${about}\n\nThis package holds ${arg_HOLDS}." PARENT_SCOPE)
     set(control)
     foreach(file shlibs symbols triggers)
@@ -151,6 +156,13 @@ compat_modf_debian_package(development libcompat-modf-dev SECTION libdevel MULTI
     HOLDS "the header, the static library, the link to the shared
 one, the CMake package, the pkg-config files and the manual page")
 compat_modf_debian_strip(development_debian ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:compat_modf_static>)
+# The prover runs on any architecture, on the archives of every one it has a model of.
+compat_modf_debian_package(prover compat-modf-prover SECTION devel MULTI_ARCH foreign ARCHITECTURE all
+    DEPENDS "python3, python3-z3, python3-capstone, python3-pyelftools" RECOMMENDS "cvc5"
+    HOLDS "the command compat-modf-prove, which proves the machine
+code of modf in an archive, an object or a shared library that any compiler
+made, for all 2^64 arguments and every rounding mode")
+
 # The packages' pkg-config files name /usr, where they are installed, instead
 # of the plain install's, which find their prefix from where they lie: so
 # pkg-config leaves out the system's directories (-I/usr/include,

@@ -11,15 +11,19 @@
 # Both are Multi-Arch: same, with every library file in lib/<multiarch>. The
 # version is the source header's; the header and upstream changelog are the
 # source's. Prints each difference; fails if there is one.
-# Usage: check_debian_contents.sh SOURCE_DIR ARCHITECTURE RUNTIME.deb DEVELOPMENT.deb
+# compat-modf-prover: for every architecture, the command, its modules as the
+# source has them and its manual page, depending on Python's z3, capstone
+# and pyelftools, cvc5 recommended.
+# Usage: check_debian_contents.sh SOURCE_DIR ARCHITECTURE RUNTIME.deb DEVELOPMENT.deb PROVER.deb
 set -eu
-source_dir=$1 architecture=$2 runtime=$3 development=$4
+source_dir=$1 architecture=$2 runtime=$3 development=$4 prover=$5
 multiarch=$(dpkg-architecture -a "$architecture" -qDEB_HOST_MULTIARCH 2>/dev/null)
 lib=usr/lib/$multiarch
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$runtime" "$work/runtime" && dpkg-deb -e "$runtime" "$work/runtime.control"
 dpkg-deb -x "$development" "$work/development" && dpkg-deb -e "$development" "$work/development.control"
+dpkg-deb -x "$prover" "$work/prover" && dpkg-deb -e "$prover" "$work/prover.control"
 header=$source_dir/include/compat_modf.h
 upstream=$(sed -n 's/^#define COMPAT_MODF_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' "$header" | paste -sd.)
 major=${upstream%%.*}
@@ -60,6 +64,16 @@ Priority: optional
 Source: compat-modf
 Depends: $name (= $version)" "$(fields "$development")"
 
+same "compat-modf-prover fields" "Package: compat-modf-prover
+Version: $version
+Architecture: all
+Multi-Arch: foreign
+Section: devel
+Priority: optional
+Source: compat-modf
+Depends: python3, python3-z3, python3-capstone, python3-pyelftools
+Recommends: cvc5" "$(fields "$prover")"
+
 same "$name control files" "control
 md5sums
 shlibs
@@ -67,6 +81,8 @@ symbols
 triggers" "$(ls "$work/runtime.control")"
 same "libcompat-modf-dev control files" "control
 md5sums" "$(ls "$work/development.control")"
+same "compat-modf-prover control files" "control
+md5sums" "$(ls "$work/prover.control")"
 same "$name triggers" "activate-noawait ldconfig" "$(cat "$work/runtime.control/triggers" 2>/dev/null)"
 
 same "$name files" "$lib/libcompat_modf.so.$major -> libcompat_modf.so.$upstream
@@ -91,8 +107,23 @@ usr/share/doc/libcompat-modf-dev/copyright
 usr/share/lintian/overrides/libcompat-modf-dev
 usr/share/man/man3/compat_modf.3.gz" "$(files development)"
 
+modules=$(cd "$source_dir/prover" && find . -name '*.py' -printf 'usr/share/compat_modf/prover/%P\n' | LC_ALL=C sort)
+same "compat-modf-prover files" "usr/bin/compat-modf-prove
+$modules
+usr/share/doc/compat-modf-prover/changelog.Debian.gz
+usr/share/doc/compat-modf-prover/changelog.gz
+usr/share/doc/compat-modf-prover/copyright
+usr/share/lintian/overrides/compat-modf-prover
+usr/share/man/man1/compat-modf-prove.1.gz" "$(files prover)"
+for module in $modules; do
+    cmp -s "$work/prover/$module" "$source_dir/prover/${module#usr/share/compat_modf/prover/}" ||
+        { echo "the packaged $module is not the source's"; failed=1; }
+done
+cmp -s "$work/prover/usr/bin/compat-modf-prove" "$source_dir/prover/compat-modf-prove" ||
+    { echo "the packaged command is not the source's"; failed=1; }
+
 cmp -s "$work/development/usr/include/compat_modf.h" "$header" || { echo "the packaged header is not the source's"; failed=1; }
-for doc in "runtime/usr/share/doc/$name" development/usr/share/doc/libcompat-modf-dev; do
+for doc in "runtime/usr/share/doc/$name" development/usr/share/doc/libcompat-modf-dev prover/usr/share/doc/compat-modf-prover; do
     gzip -dc "$work/$doc/changelog.gz" 2>/dev/null | cmp -s - "$source_dir/CHANGELOG.md" ||
         { echo "$doc/changelog.gz is not the source's CHANGELOG.md"; failed=1; }
 done

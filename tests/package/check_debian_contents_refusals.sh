@@ -5,10 +5,11 @@
 # a dependency too loose, missing or added, a missing Multi-Arch field, a
 # file in the wrong package, outside the multiarch directory or missing, a
 # maintainer script, a symbols file with an export too many or too few, and
-# pkg-config files that do not name /usr.
-# Usage: check_debian_contents_refusals.sh SOURCE_DIR ARCHITECTURE RUNTIME.deb DEVELOPMENT.deb
+# pkg-config files that do not name /usr; the prover without a dependency or
+# a module of its own.
+# Usage: check_debian_contents_refusals.sh SOURCE_DIR ARCHITECTURE RUNTIME.deb DEVELOPMENT.deb PROVER.deb
 set -eu
-source_dir=$1 architecture=$2 runtime=$3 development=$4
+source_dir=$1 architecture=$2 runtime=$3 development=$4 prover=$5
 here=$(cd "$(dirname "$0")" && pwd)
 lib=usr/lib/$(dpkg-architecture -a "$architecture" -qDEB_HOST_MULTIARCH 2>/dev/null)
 version=$(dpkg-deb --field "$runtime" Version)
@@ -17,21 +18,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -R "$runtime" "$work/runtime"
 dpkg-deb -R "$development" "$work/development"
-sh "$here/check_debian_contents.sh" "$source_dir" "$architecture" "$runtime" "$development" >/dev/null ||
+dpkg-deb -R "$prover" "$work/prover"
+sh "$here/check_debian_contents.sh" "$source_dir" "$architecture" "$runtime" "$development" "$prover" >/dev/null ||
     { echo "the packages are refused before any fault is put in"; exit 1; }
 
 failed=0
 # refused FAULT LINE EDIT: the packages rebuilt after EDIT, run in a directory
-# where r and d are copies of the runtime's and the -dev's trees, are refused
+# where r, d and p are copies of the runtime's, the -dev's and the prover's trees, are refused
 # with LINE among what the check prints.
 refused() {
-    rm -rf "$work/r" "$work/d"
+    rm -rf "$work/r" "$work/d" "$work/p"
     cp -a "$work/runtime" "$work/r"
     cp -a "$work/development" "$work/d"
+    cp -a "$work/prover" "$work/p"
     (cd "$work" && eval "$3")
     dpkg-deb -b --root-owner-group -Zgzip "$work/r" "$work/r.deb" >/dev/null
     dpkg-deb -b --root-owner-group -Zgzip "$work/d" "$work/d.deb" >/dev/null
-    if sh "$here/check_debian_contents.sh" "$source_dir" "$architecture" "$work/r.deb" "$work/d.deb" \
+    dpkg-deb -b --root-owner-group -Zgzip "$work/p" "$work/p.deb" >/dev/null
+    if sh "$here/check_debian_contents.sh" "$source_dir" "$architecture" "$work/r.deb" "$work/d.deb" "$work/p.deb" \
             >"$work/output" 2>&1; then
         echo "not refused: $1"
         failed=1
@@ -44,6 +48,10 @@ refused() {
     fi
 }
 
+refused "the prover without python3-z3" "+Depends: python3, python3-capstone, python3-pyelftools" \
+    "sed -i 's/^Depends: .*/Depends: python3, python3-capstone, python3-pyelftools/' p/DEBIAN/control"
+refused "the prover without its model of PowerPC" "-usr/share/compat_modf/prover/isa/powerpc.py" \
+    "rm p/usr/share/compat_modf/prover/isa/powerpc.py"
 refused "-dev depending on any libcompat-modf1 from 1 on" "+Depends: libcompat-modf1 (>= 1)" \
     "sed -i 's/^Depends: .*/Depends: libcompat-modf1 (>= 1)/' d/DEBIAN/control"
 refused "-dev depending on nothing" "-Depends: libcompat-modf1 (= $version)" \

@@ -1,13 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-# Builds the Debian packages (libcompat-modf1 and libcompat-modf-dev) as a
-# distribution would, for /usr; checks their fields and files
+# Builds the Debian packages (libcompat-modf1, libcompat-modf-dev and the
+# prover, compat-modf-prover) as a distribution would, for /usr; checks their fields and files
 # (check_debian_contents.sh), requires lintian to report no error, warning or
 # note in them, and a second build elsewhere to make the same bytes; a plain
 # build makes no Debian file and its install names each file once. With a
 # toolchain file, the packages are those of its triplet's Debian architecture;
 # as root, they are then installed beside the host's (Multi-Arch: same), both
-# libraries checked in place and everything removed. For the host's
+# libraries checked in place, the installed prover proving the foreign
+# archive, and everything removed. For the host's
 # architecture, the faults check_debian_contents.sh must refuse are put in
 # (check_debian_contents_refusals.sh), and as root it installs the packages
 # with dpkg, builds a C program against the system's paths alone
@@ -28,8 +29,9 @@ packages() {
         ${2:+-DCMAKE_TOOLCHAIN_FILE="$2"} >"$1.configure.log"
     cmake --build "$1" >"$1.build.log"
     (cd "$1" && cpack -G DEB >"$1.cpack.log")
-    if [ -z "$(deb "$1" libcompat-modf1)" ] || [ -z "$(deb "$1" libcompat-modf-dev)" ]; then
-        echo "cpack made no libcompat-modf1 and libcompat-modf-dev in $1"
+    if [ -z "$(deb "$1" libcompat-modf1)" ] || [ -z "$(deb "$1" libcompat-modf-dev)" ] ||
+            [ -z "$(deb "$1" compat-modf-prover)" ]; then
+        echo "cpack made no libcompat-modf1, libcompat-modf-dev and compat-modf-prover in $1"
         exit 1
     fi
 }
@@ -59,19 +61,21 @@ twice=$(DESTDIR="$work/plain" cmake --install "$work/build" | sed -n 's/^-- [A-Z
 [ -z "$twice" ] || { echo "installed twice: $twice"; exit 1; }
 runtime=$(deb "$work/build" libcompat-modf1)
 development=$(deb "$work/build" libcompat-modf-dev)
-for package in "$runtime" "$development"; do
+prover=$(deb "$work/build" compat-modf-prover)
+for package in "$runtime" "$development" "$prover"; do
     echo "$(basename "$package"):"
     dpkg-deb --info "$package" | sed -n 's/^ \(Package\|Version\|Architecture\|Multi-Arch\|Depends\|Section\): /  \1: /p'
 done
-sh "$here/check_debian_contents.sh" "$source_dir" "$architecture" "$runtime" "$development"
+sh "$here/check_debian_contents.sh" "$source_dir" "$architecture" "$runtime" "$development" "$prover"
 # The overrides, each with its reason, are in cmake/debian/<package>.lintian-overrides.
-lintian --fail-on error,warning,info --display-info --tag-display-limit 0 "$runtime" "$development"
+lintian --fail-on error,warning,info --display-info --tag-display-limit 0 "$runtime" "$development" "$prover"
 echo "lintian: no error, warning or note"
 # Dated by the Debian changelog, built in another directory seconds later:
 # the same bytes.
 packages "$work/again" "$toolchain"
 cmp "$runtime" "$(deb "$work/again" libcompat-modf1)"
 cmp "$development" "$(deb "$work/again" libcompat-modf-dev)"
+cmp "$prover" "$(deb "$work/again" compat-modf-prover)"
 echo "built again elsewhere: the same bytes"
 version=$(dpkg-deb --field "$runtime" Version)
 upstream=${version%-*}
@@ -90,11 +94,11 @@ if [ "$architecture" != "$host_architecture" ]; then
         added=$architecture
     fi
     installed="libcompat-modf-dev:$architecture libcompat-modf1:$architecture"
-    installed="$installed libcompat-modf-dev:$host_architecture libcompat-modf1:$host_architecture"
+    installed="$installed libcompat-modf-dev:$host_architecture libcompat-modf1:$host_architecture compat-modf-prover"
     # shellcheck disable=SC2086
     trap 'dpkg --purge $installed >/dev/null 2>&1 || true; [ -z "$added" ] || dpkg --remove-architecture "$added"' EXIT
     dpkg -i "$runtime" "$development" "$(deb "$work/host" libcompat-modf1)" "$(deb "$work/host" libcompat-modf-dev)" \
-        >"$work/install.log"
+        "$prover" >"$work/install.log"
     for each in "$architecture:$runtime" "$host_architecture:$(deb "$work/host" libcompat-modf1)"; do
         arch=${each%%:*} package=${each#*:}
         library=/usr/lib/$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)/libcompat_modf.so
@@ -109,6 +113,10 @@ if [ "$architecture" != "$host_architecture" ]; then
         fi
     done
     echo "installed beside the host's ($host_architecture): both libraries in place"
+    archive=/usr/lib/$(dpkg-architecture -a "$architecture" -qDEB_HOST_MULTIARCH 2>/dev/null)/libcompat_modf.a
+    compat-modf-prove "$archive" >"$work/prove.log" 2>&1 && grep -qx "modf: proved" "$work/prove.log" ||
+        { cat "$work/prove.log"; echo "the installed compat-modf-prove does not prove $archive"; exit 1; }
+    echo "installed: compat-modf-prove proves $archive"
     # shellcheck disable=SC2086
     files=$(dpkg -L $installed | while read -r file; do if [ -f "$file" ]; then echo "$file"; fi; done)
     # shellcheck disable=SC2086
@@ -122,9 +130,16 @@ if [ "$architecture" != "$host_architecture" ]; then
     exit 0
 fi
 
-sh "$here/check_debian_contents_refusals.sh" "$source_dir" "$architecture" "$runtime" "$development"
-dpkg -i "$runtime" "$development" >"$work/install.log"
-trap 'dpkg --purge libcompat-modf-dev libcompat-modf1 >/dev/null 2>&1 || true' EXIT
+sh "$here/check_debian_contents_refusals.sh" "$source_dir" "$architecture" "$runtime" "$development" "$prover"
+dpkg -i "$runtime" "$development" "$prover" >"$work/install.log"
+trap 'dpkg --purge compat-modf-prover libcompat-modf-dev libcompat-modf1 >/dev/null 2>&1 || true' EXIT
+# The installed prover proves the installed archive and shared library.
+for library in libcompat_modf.a libcompat_modf.so.1; do
+    compat-modf-prove "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$library" >"$work/prove.log" 2>&1 &&
+        grep -qx "modf: proved" "$work/prove.log" ||
+        { cat "$work/prove.log"; echo "the installed compat-modf-prove does not prove the installed $library"; exit 1; }
+done
+echo "installed: compat-modf-prove proves the installed libraries"
 # The system's pkg-config files name /usr: nothing the compiler searches anyway.
 flags=$(pkg-config --cflags --libs compat_modf | sed 's/ *$//')
 [ "$flags" = -lcompat_modf ] || { echo "pkg-config on the system: $flags (not -lcompat_modf alone)"; exit 1; }
@@ -149,8 +164,9 @@ expect 'modf from: the program$' "$work/pc_static"
 man -w compat_modf >/dev/null 2>&1 || [ -f "$(dpkg -L libcompat-modf-dev | grep 'man3/compat_modf.3')" ] ||
     { echo "no manual page installed"; exit 1; }
 echo "installed: find_package and pkg-config on the system's paths, both kinds: ok"
-files=$(dpkg -L libcompat-modf1 libcompat-modf-dev | while read -r file; do [ -f "$file" ] && echo "$file"; done)
-dpkg --purge libcompat-modf-dev libcompat-modf1 >"$work/remove.log"
+files=$(dpkg -L libcompat-modf1 libcompat-modf-dev compat-modf-prover |
+    while read -r file; do [ -f "$file" ] && echo "$file"; done)
+dpkg --purge compat-modf-prover libcompat-modf-dev libcompat-modf1 >"$work/remove.log"
 trap - EXIT
 for file in $files; do
     [ ! -e "$file" ] || { echo "$file is left after the packages are removed"; exit 1; }
