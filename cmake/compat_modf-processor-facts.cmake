@@ -30,7 +30,7 @@ set(_compat_modf_processor_macros
     __SIZEOF_POINTER__ __BYTE_ORDER__
     __thumb__ __ARM_ARCH __ARM_ARCH_PROFILE __ARM_ARCH_ISA_THUMB __ARM_FP __ARM_PCS_VFP __ARM_FEATURE_DSP
     __ARM_NEON __ARM_FEATURE_MVE
-    __riscv_xlen __riscv_e __riscv_flen __riscv_float_abi_soft __riscv_float_abi_single __riscv_float_abi_double
+    __riscv_xlen __riscv_e __riscv_flen __riscv_float_abi_single __riscv_float_abi_double
     __riscv_mul __riscv_zmmul __riscv_div __riscv_atomic __riscv_compressed
     _SOFT_FLOAT __ALTIVEC__ __VSX__ _ARCH_PPCGR _ARCH_PPCSQ _ARCH_PPC64)
 
@@ -228,13 +228,17 @@ macro(_compat_modf_words prefix facts)
         else()
             set(${prefix}_fpu "a ${${prefix}_flen}-bit FPU")
         endif()
+        # The float ABI, as -mabi ends: soft, f (single) or d (double).
+        set(${prefix}_float_abi soft)
         set(${prefix}_abi "")
         _compat_modf_fact(_compat_modf_value "${facts}" __riscv_float_abi_single)
         if(NOT _compat_modf_value STREQUAL "")
+            set(${prefix}_float_abi single)
             set(${prefix}_abi f)
         endif()
         _compat_modf_fact(_compat_modf_value "${facts}" __riscv_float_abi_double)
         if(NOT _compat_modf_value STREQUAL "")
+            set(${prefix}_float_abi double)
             set(${prefix}_abi d)
         endif()
         if(${prefix}_xlen STREQUAL "64")
@@ -334,7 +338,7 @@ function(_compat_modf_processor_differences variable code_facts program_facts)
         if(NOT code_base STREQUAL program_base)
             list(APPEND lines "base instruction set: the archive is for RV${code_xlen}${code_base}, this project for RV${program_xlen}${program_base}")
         endif()
-        if(NOT code_abi STREQUAL program_abi)
+        if(NOT code_float_abi STREQUAL program_float_abi)
             list(APPEND lines "float ABI: the archive takes ${code_calls}, this project makes ${program_calls}")
         endif()
         if(NOT code_flen STREQUAL "" AND (program_flen STREQUAL "" OR program_flen LESS code_flen))
