@@ -44,8 +44,9 @@ cat "$work/example.out"
 if [ "$status" != 0 ] || ! grep -q "$success" "$work/example.out" || grep -q WRONG "$work/example.out"; then
     echo "$example failed (status $status)"; exit 1
 fi
-# The flags line of the signaling NaN's call, the third after its own.
-snan_flags=$(sed -n '/^modf(0x7ff0000000000001)/{n;n;n;p;}' "$work/example.out")
+# The flags line of the signaling NaN's call, the third after its own (a
+# serial console ends its lines with a carriage return too).
+snan_flags=$(tr -d '\r' <"$work/example.out" | sed -n '/^modf(0x7ff0000000000001)/{n;n;n;p;}')
 case $class in
     hardware) [ "$snan_flags" = "  flags      invalid raised" ] ;;
     none) [ "$snan_flags" = "  flags      no flag" ] || grep -q '^no floating-point status flags' "$work/example.out" ;;
