@@ -38,13 +38,15 @@ set(_compat_modf_processor_macros
 # the language's compiler with CMAKE_<language>_FLAGS and the flags given,
 # cached under a name that changes with the compiler and every flag.
 function(_compat_modf_processor_facts variable language)
+    # Each macro's value in a string of its own in the object (an undefined
+    # macro stringifies to its own name), short enough for any C standard.
     set(source "#define COMPAT_MODF_STRING(x) #x\n#define COMPAT_MODF_VALUE(x) COMPAT_MODF_STRING(x)\n")
-    string(APPEND source "extern const char compat_modf_processor[];\nconst char compat_modf_processor[] = \"COMPAT_MODF_PROCESSOR\"")
+    set(n 0)
     foreach(macro IN LISTS _compat_modf_processor_macros)
-        # An undefined macro stringifies to its own name.
-        string(APPEND source "\n    \"[${macro}=\" COMPAT_MODF_VALUE(${macro}) \"]\"")
+        math(EXPR n "${n} + 1")
+        string(APPEND source "extern const char compat_modf_fact_${n}[];\n"
+            "const char compat_modf_fact_${n}[] = \"COMPAT_MODF_FACT[${macro}=\" COMPAT_MODF_VALUE(${macro}) \"]\";\n")
     endforeach()
-    string(APPEND source ";\n")
     string(MD5 key "${CMAKE_${language}_COMPILER}\n${CMAKE_${language}_COMPILER_VERSION}\n\
 ${CMAKE_${language}_COMPILER_TARGET}\n${CMAKE_${language}_FLAGS}\n${ARGN}\n${CMAKE_SYSTEM_NAME}\n${source}")
     set(cached _COMPAT_MODF_PROCESSOR_FACTS_${key})
@@ -59,22 +61,30 @@ ${CMAKE_${language}_COMPILER_TARGET}\n${CMAKE_${language}_FLAGS}\n${ARGN}\n${CMA
     endif()
     set(directory ${CMAKE_BINARY_DIR}/CMakeFiles/compat_modf_processor/${key})
     file(WRITE ${directory}/probe.${extension} "${source}")
-    # A static library: a program cannot be linked without the firmware's start-up code.
+    # A static library: a program cannot be linked without the firmware's
+    # start-up code. Machine code, whatever the flags say of link-time
+    # optimisation, whose objects hold the strings in the compiler's own form.
     set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+    set(plain)
+    if(CMAKE_${language}_COMPILER_ID MATCHES "^(GNU|Clang)$")
+        set(plain -fno-lto)
+    endif()
     string(REPLACE ";" " " flags "${ARGN}")
     try_compile(built ${directory}/build ${directory}/probe.${extension}
-        COMPILE_DEFINITIONS ${ARGN}
+        COMPILE_DEFINITIONS ${ARGN} ${plain}
         COPY_FILE ${directory}/probe.a OUTPUT_VARIABLE output)
     if(NOT built)
         message(FATAL_ERROR "compat_modf: cannot compile the processor probe with the ${language} compiler "
-            "${CMAKE_${language}_COMPILER} (flags: ${CMAKE_${language}_FLAGS} ${flags}):\n${output}")
+            "${CMAKE_${language}_COMPILER} (flags: ${CMAKE_${language}_FLAGS} ${flags}), so cannot tell whether "
+            "this project's processor can run the archive; -DCOMPAT_MODF_SKIP_PROCESSOR_CHECK=ON skips the check, "
+            "and the processor's flags must then match the archive's:\n${output}")
     endif()
-    file(STRINGS ${directory}/probe.a strings REGEX "COMPAT_MODF_PROCESSOR")
-    string(REGEX MATCHALL "\\[[^]=]*=[^]]*\\]" entries "${strings}")
+    file(STRINGS ${directory}/probe.a strings REGEX "COMPAT_MODF_FACT")
+    string(REGEX MATCHALL "COMPAT_MODF_FACT\\[[^]=]*=[^]]*\\]" entries "${strings}")
     set(facts SYSTEM=${CMAKE_SYSTEM_NAME})
     foreach(entry IN LISTS entries)
-        string(REGEX REPLACE "^\\[([^=]*)=(.*)\\]$" "\\1" macro "${entry}")
-        string(REGEX REPLACE "^\\[([^=]*)=(.*)\\]$" "\\2" value "${entry}")
+        string(REGEX REPLACE "^COMPAT_MODF_FACT\\[([^=]*)=(.*)\\]$" "\\1" macro "${entry}")
+        string(REGEX REPLACE "^COMPAT_MODF_FACT\\[([^=]*)=(.*)\\]$" "\\2" value "${entry}")
         if(NOT value STREQUAL macro)
             list(APPEND facts "${macro}=${value}")
         endif()
@@ -126,6 +136,9 @@ macro(_compat_modf_words prefix facts)
         set(${prefix}_system "${_compat_modf_value}")
     endif()
     _compat_modf_family(${prefix}_family "${facts}")
+    if(${prefix}_family STREQUAL "")
+        set(${prefix}_family "a processor of no family the check knows")
+    endif()
     _compat_modf_fact(_compat_modf_value "${facts}" __BYTE_ORDER__)
     if(_compat_modf_value STREQUAL "1234")
         set(${prefix}_order little-endian)
@@ -141,7 +154,9 @@ macro(_compat_modf_words prefix facts)
         _compat_modf_fact(_compat_modf_value "${facts}" __ARM_ARCH_PROFILE)
         if(_compat_modf_value STREQUAL "")
             set(${prefix}_profile "no profile (a classic Arm, before Armv7)")
-        else()
+        elseif(_compat_modf_value MATCHES "^'(.)'$")  # Clang's character literal
+            set(${prefix}_profile "profile ${CMAKE_MATCH_1}")
+        else()  # GCC's number
             string(ASCII ${_compat_modf_value} _compat_modf_value)
             set(${prefix}_profile "profile ${_compat_modf_value}")
         endif()

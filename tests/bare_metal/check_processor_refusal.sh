@@ -14,9 +14,9 @@
 #     (FetchContent) with a toolchain file that gives PROCESSOR's flags to C
 #     alone, not to C++.
 # PROCESSOR is FAMILY:FLAGS, FAMILY one of the firmware examples' families
-# (cortex-m, riscv32, riscv64, powerpc; FLAGS the processor's), linux:TRIPLET
-# (the library's cmake/toolchains/TRIPLET.cmake) or host (the host's
-# compilers). EXPECTED is "accepted", or the facts of the refusal, comma-
+# (cortex-m, riscv32, riscv64, powerpc: their GCC; FLAGS the processor's) or
+# clang-TRIPLET (Clang for the triplet), linux:TRIPLET (the library's
+# cmake/toolchains/TRIPLET.cmake) or host (the host's compilers). EXPECTED is "accepted", or the facts of the refusal, comma-
 # separated, as the message names them (its lines "- FACT: ..."), optionally
 # followed by "=>TOOLCHAIN", the toolchain file that the mend must name.
 set -eu
@@ -42,6 +42,22 @@ toolchain_options() {
                 if [ "${2:-}" = c-only ]; then
                     echo "set(CMAKE_CXX_FLAGS_INIT \"\")"
                 fi
+            } >"$toolchain"
+            echo "-DCMAKE_TOOLCHAIN_FILE=$toolchain" ;;
+        clang-*)
+            # Clang for the target triplet, C++ freestanding as the firmware families' files have it.
+            triplet=${family#clang-}
+            toolchain=$work/toolchain-$(echo "$1" | cksum | cut -d' ' -f1).cmake
+            {
+                echo "set(CMAKE_SYSTEM_NAME Generic)"
+                echo "set(CMAKE_SYSTEM_PROCESSOR ${triplet%%-*})"
+                echo "set(CMAKE_C_COMPILER clang)"
+                echo "set(CMAKE_CXX_COMPILER clang++)"
+                echo "set(CMAKE_C_COMPILER_TARGET $triplet)"
+                echo "set(CMAKE_CXX_COMPILER_TARGET $triplet)"
+                echo "set(CMAKE_C_FLAGS_INIT \"$flags\")"
+                echo "set(CMAKE_CXX_FLAGS_INIT \"$flags -ffreestanding\")"
+                echo "set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)"
             } >"$toolchain"
             echo "-DCMAKE_TOOLCHAIN_FILE=$toolchain" ;;
         *) echo "no such processor family: $family" >&2; exit 2 ;;

@@ -56,11 +56,18 @@ function(processor_refusals family)
         set(r4_big "cortex-m:-mcpu=cortex-r4 -mthumb -mfloat-abi=soft -mbig-endian")
         set(a7 "cortex-m:-mcpu=cortex-a7 -mfpu=vfpv4-d16 -mfloat-abi=hard -mthumb")
         set(a7_neon "cortex-m:-mcpu=cortex-a7 -mfpu=neon-vfpv4 -mfloat-abi=hard -mthumb")
+        # A user's flags that leave the processor as it is: link-time
+        # optimisation (whose objects hold no plain strings), fast maths and
+        # the strictest warnings as errors.
+        set(m4f_user "${m4f} -flto -ffast-math -std=c90 -pedantic-errors -Wall -Wextra -Werror")
+        set(m4f_lto "${m4f} -flto -ffast-math")
         # What Debian's armhf compiler builds for, without an operating system.
         set(armhf_bare "cortex-m:-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -mthumb")
-        foreach(archive m0 m3 m4 m4f m4f_softfp m7 m23 v81m_mve r4 r4_big a7 a7_neon armhf_bare)
+        foreach(archive m0 m3 m4 m4f m4f_softfp m4f_lto m7 m23 v81m_mve r4 r4_big a7 a7_neon armhf_bare)
             processor_archive(arm_${archive} ${${archive}})
         endforeach()
+        set(m4f_clang "clang-arm-none-eabi:-mcpu=cortex-m4 -mfpu=fpv4-sp-d16 -mfloat-abi=hard -mthumb")
+        processor_archive(arm_m4f_clang ${m4f_clang})
         processor_archive(arm_armhf linux:arm-linux-gnueabihf)
         processor_archive(arm_host host:)
 
@@ -91,6 +98,13 @@ function(processor_refusals family)
         processor_row(refuses_a_firmware_archive_to_the_host arm_m0 host: "operating system,instruction set")
         processor_row(refuses_a_cortex_m4f_archive_to_cortex_m0 arm_m4f ${m0}
             "architecture,Thumb instructions,FPU,floating-point calls,DSP=>arm-none-eabi-cortex-m0.cmake")
+        # GCC and Clang say the same processor in different words ('M' or 77, 0x6 or 4).
+        processor_row(accepts_a_clang_archive_in_a_gcc_program arm_m4f_clang ${m4f} accepted)
+        processor_row(accepts_a_gcc_archive_in_a_clang_program arm_m4f ${m4f_clang} accepted)
+        processor_row(refuses_a_clang_archive_as_gcc_would arm_m4f_clang ${m0}
+            "architecture,Thumb instructions,FPU,floating-point calls,DSP=>arm-none-eabi-cortex-m0.cmake")
+        processor_row(accepts_whatever_else_the_flags_say arm_m4f ${m4f_user} accepted)
+        processor_row(accepts_an_archive_built_with_link_time_optimisation arm_m4f_lto ${m4f} accepted)
         # The verdict of one configuration is not taken for another's flags.
         processor_row(reconfigured_with_other_flags arm_m7 ${m7} accepted RECONFIGURE
             "-DCMAKE_C_FLAGS=-mcpu=cortex-m4 -mfpu=fpv4-sp-d16 -mfloat-abi=hard -mthumb" "double precision"
@@ -117,6 +131,8 @@ function(processor_refusals family)
                 rv64imafdc rv64gc)
             processor_archive(riscv_${archive} ${${archive}})
         endforeach()
+        set(rv32imac_clang "clang-riscv32-unknown-elf:-march=rv32imac -mabi=ilp32")
+        processor_archive(riscv_rv32imac_clang ${rv32imac_clang})
         processor_archive(riscv_linux linux:riscv64-linux-gnu)
 
         processor_row(refuses_rv32_to_rv64 riscv_rv32imac ${rv64imac} "pointer size,XLEN")
@@ -135,6 +151,8 @@ function(processor_refusals family)
         processor_row(refuses_a_linux_archive_to_firmware riscv_linux ${rv64gc} "operating system=>riscv64-unknown-elf.cmake")
         processor_row(refuses_a_firmware_archive_to_linux riscv_rv64gc linux:riscv64-linux-gnu "operating system")
         processor_row(refuses_in_a_cxx_project riscv_rv32imac ${rv32ima} "compressed instructions (C)" LANGUAGES CXX)
+        processor_row(accepts_a_clang_archive_in_a_gcc_program riscv_rv32imac_clang ${rv32imac} accepted)
+        processor_row(refuses_a_clang_archive_as_gcc_would riscv_rv32imac_clang ${rv32ima} "compressed instructions (C)")
         # riscv64-unknown-elf-g++ left to itself builds RV64GC code with the lp64d ABI.
         embedded_row(embedded_refuses_cxx_for_another_processor ${rv32imac} "pointer size,XLEN,float ABI,FPU")
     elseif(family STREQUAL "powerpc")
