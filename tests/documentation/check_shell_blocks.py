@@ -5,7 +5,7 @@ of README.md, docs/*.md and the examples' READMEs, file by file in that
 order, the blocks of a file in order in one shell (so what one block sets,
 the next has), each file from the top of one scratch copy of the source
 tree, stopping at the first command that fails. A block whose paragraph
-just above it says "The suite does not run this block" is left out, and
+before it says "The suite does not run this block" is left out, and
 that sentence says why; a block whose paragraph names CMake 3.18 runs a
 second time, in a scratch copy of its own, with that CMake first on PATH.
 Exits 1 if a block fails, or if a file names a block that does not exist.
@@ -43,7 +43,9 @@ def blocks(path):
                 body.append(lines[n])
                 n += 1
             above, k = [], start - 1
-            while k >= 0 and lines[k].strip():
+            while k >= 0 and not lines[k].strip():  # the paragraph before the block, blank lines between
+                k -= 1
+            while k >= 0 and lines[k].strip() and not lines[k].startswith("```"):
                 above.insert(0, lines[k])
                 k -= 1
             found.append((start + 1, " ".join(above), "\n".join(body)))

@@ -7,7 +7,8 @@
 # ldconfig); shlibs, and a symbols file that lists the library's exports, no
 # more and no fewer (dpkg-gensymbols). libcompat-modf-dev: the header, the
 # archive, the .so link, both pkg-config files naming /usr, the CMake package
-# and the manual page; it depends on exactly its own version of the library.
+# (with the processor its archive is built for, which it checks against the
+# consumer's) and the manual page; it depends on exactly its own version of the library.
 # Both are Multi-Arch: same, with every library file in lib/<multiarch>. The
 # version is the source header's; the header and upstream changelog are the
 # source's. Prints each difference; fails if there is one.
@@ -93,8 +94,11 @@ usr/share/doc/$name/copyright
 usr/share/lintian/overrides/$name" "$(files runtime)"
 # The suite builds Release: the CMake package's imported targets are Release's.
 same "libcompat-modf-dev files" "usr/include/compat_modf.h
+$lib/cmake/compat_modf/compat_modf-check-processor.cmake
 $lib/cmake/compat_modf/compat_modf-config-version.cmake
 $lib/cmake/compat_modf/compat_modf-config.cmake
+$lib/cmake/compat_modf/compat_modf-processor-facts.cmake
+$lib/cmake/compat_modf/compat_modf-processor.cmake
 $lib/cmake/compat_modf/compat_modf-targets-release.cmake
 $lib/cmake/compat_modf/compat_modf-targets.cmake
 $lib/libcompat_modf.a
