@@ -39,7 +39,7 @@ if [ "$architecture" != "$(dpkg --print-architecture)" ] || [ "$(id -u)" != 0 ];
 fi
 dpkg -i "$runtime" "$development" >"$work/install.log"
 trap 'dpkg --purge libcompat-modf-dev libcompat-modf1 >/dev/null 2>&1 || true' EXIT
-consumer_cc=cc
+consumer_cc=cc consumer_on_host=yes
 . "$source_dir/tests/package/consumer/consume.sh"
 consume_each "" 3<<EOF
 # name            kind    way      target       components  BUILD_SHARED_LIBS

@@ -22,7 +22,8 @@ build_dir=$1 source_dir=$2 cc=$3 multiarch=$4 toolchain=${5:-}
 shift $(($# < 5 ? $# : 5))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-consumer_cc="$cc ${COMPAT_MODF_CC_FLAGS:-}" consumer_run="$*" consumer_cxx=${COMPAT_MODF_CXX:-}
+consumer_cc="$cc ${COMPAT_MODF_CC_FLAGS:-}" consumer_run="$*" consumer_cxx=${COMPAT_MODF_CXX:-} consumer_on_host=
+[ -n "$toolchain" ] || consumer_on_host=yes
 . "$source_dir/tests/package/consumer/consume.sh"
 
 # consume_package PREFIX LIB [CMAKE OPTIONS...]: the consumer against the

@@ -8,8 +8,9 @@
 #   consumer_cc         the C compiler and its flags for pkg-config's lines
 #   consumer_run        the emulator's command that runs a program, if any
 #   consumer_cxx        the C++ compiler that builds the embedded library, if not CMake's choice
+#   consumer_on_host    non-empty where the programs are the host's, which the docs' check reads
 consumer=$source_dir/tests/package/consumer
-: "${consumer_cmake:=cmake}" "${consumer_cc:=cc}" "${consumer_run:=}" "${consumer_cxx:=}"
+: "${consumer_cmake:=cmake}" "${consumer_cc:=cc}" "${consumer_run:=}" "${consumer_cxx:=}" "${consumer_on_host:=}"
 
 # modf_indexes READELF_OPTION FILE: the section index of each symbol modf (of any version) of FILE.
 modf_indexes() {
@@ -56,6 +57,21 @@ expect_modf() {
     fi
     if [ "$origin" = shared_library ] && [ "$(first_maths_library "$user")" != libcompat_modf.so.1 ]; then
         fail "$user needs $(first_maths_library "$user") before libcompat_modf.so.1"
+    fi
+    # The line the docs give to tell which modf a program runs, on the host:
+    # the program's own (T), or the library the loader binds it to.
+    if [ -n "$consumer_on_host" ] && [ "$origin" != hidden ]; then
+        said=$(
+            export LD_LIBRARY_PATH="${consumer_loader_path:-}"
+            nm "$program" | grep -w modf || :
+            LD_DEBUG=bindings ldd -r "$program" 2>&1 | grep -w modf || :
+        )
+        case $origin in
+        program) pattern=' T modf$' ;;
+        shared_library) pattern="to .*/libcompat_modf\.so\.1 .*\`modf'" ;;
+        host) pattern="to .*/lib[mc]\.so\.[0-9.]* .*\`modf'" ;;
+        esac
+        echo "$said" | grep -q "$pattern" || fail "the docs' check of $program says:" "$said"
     fi
 }
 
