@@ -112,14 +112,14 @@ consume_with_pkg_config() {
         $consumer_cc "$@" -o "$work/$name-m_then_library" "$consumer/modf_origin.c" -lm $flags ||
         fail "$name: the program does not build with: $flags"
     if [ "$kind" = static ]; then
-        set -- program program
+        set -- program program "before -lm and after it"
     else
-        set -- shared_library host
+        set -- shared_library host "before -lm (after it: the C library's, the loader's first)"
     fi
     expect_modf "$1" "$work/$name-library_then_m"
     expect_modf "$2" "$work/$name-m_then_library"
     consumer_loader_path=
-    echo "$name: pkg-config's $module, the $kind library before -lm and after it: ok"
+    echo "$name: pkg-config's $module, the $kind library $3: ok"
 }
 
 # consume_each PREFIX [CMAKE OPTIONS...] 3<TABLE: consume_with_cmake for each
