@@ -12,9 +12,11 @@
 consumer=$source_dir/tests/package/consumer
 : "${consumer_cmake:=cmake}" "${consumer_cc:=cc}" "${consumer_run:=}" "${consumer_cxx:=}" "${consumer_on_host:=}"
 
-# modf_indexes READELF_OPTION FILE: the section index of each symbol modf (of any version) of FILE.
+# modf_indexes READELF_OPTION FILE: the section index of each symbol modf (of
+# any version) of FILE, the field before its name (64-bit PowerPC's local
+# entry points add fields before both).
 modf_indexes() {
-    readelf -W "$1" "$2" | awk '$8 ~ /^modf(@|$)/ { print $7 }'
+    readelf -W "$1" "$2" | awk '{ for (i = 8; i <= NF; i++) if ($i ~ /^modf(@|$)/) print $(i - 1) }'
 }
 
 # first_maths_library PROGRAM: the first library the program needs of those that define modf.

@@ -33,10 +33,11 @@ static double double_of(uint64_t bits)
 }
 #endif
 
-static uint64_t bits_of(double value)
+/* Read in place: a double passed by value could go through an x87 register too. */
+static uint64_t bits_of(const double *value)
 {
     uint64_t bits;
-    memcpy(&bits, &value, sizeof bits);
+    memcpy(&bits, value, sizeof bits);
     return bits;
 }
 
@@ -55,14 +56,14 @@ int main(void)
 
     for (i = 0; i < sizeof nans / sizeof nans[0]; i++) {
         split(ARGUMENT(nans[i]), &integral);
-        if (bits_of(integral) != nans[i]) {
-            printf("NaN 0x%016" PRIx64 " through iptr: stored as 0x%016" PRIx64 "\n", nans[i], bits_of(integral));
+        if (bits_of(&integral) != nans[i]) {
+            printf("NaN 0x%016" PRIx64 " through iptr: stored as 0x%016" PRIx64 "\n", nans[i], bits_of(&integral));
             kept = 0;
         }
     }
     if (kept)
         puts("NaNs through iptr: bit for bit");
     fractional = split(ARGUMENT(UINT64_C(0xc00e000000000000)), &integral);
-    printf("-3.75 splits into 0x%016" PRIx64 " and 0x%016" PRIx64 "\n", bits_of(fractional), bits_of(integral));
+    printf("-3.75 splits into 0x%016" PRIx64 " and 0x%016" PRIx64 "\n", bits_of(&fractional), bits_of(&integral));
     return 0;
 }
