@@ -3,12 +3,11 @@
 # Builds the Debian packages (libcompat-modf1 and libcompat-modf-dev) as a
 # distribution would, for /usr, and requires lintian to report no error in
 # them. For the host's architecture, as root, it then installs them with
-# dpkg, builds the consumer against the system's paths alone (find_package
-# with no hint, pkg-config with no path), whose programs must run this
-# library's modf of each kind (tests/package/consumer/consume.sh), and
-# removes them, leaving none of their files. With a toolchain file, the
-# packages are those of its triplet's Debian architecture, built and checked
-# but not installed.
+# dpkg, builds a C program against the system's paths alone (find_package
+# with no hint, pkg-config with no path) that must call this library's modf
+# from the shared library and from the archive, and removes them, leaving
+# none of their files. With a toolchain file, the packages are those of its
+# triplet's Debian architecture, built and checked but not installed.
 # Usage: check_debian_packages.sh SOURCE_DIR WORK_DIR [TOOLCHAIN_FILE]
 set -eu
 source_dir=$1 work=$2 toolchain=${3:-}
