@@ -143,24 +143,17 @@ echo "installed: compat-modf-prove proves the installed libraries"
 # The system's pkg-config files name /usr: nothing the compiler searches anyway.
 flags=$(pkg-config --cflags --libs compat_modf | sed 's/ *$//')
 [ "$flags" = -lcompat_modf ] || { echo "pkg-config on the system: $flags (not -lcompat_modf alone)"; exit 1; }
-consumer=$source_dir/tests/package/consumer
-expect() {  # origin program
-    output=$("$2")
-    echo "$output" | grep -q "$1" && echo "$output" | grep -q '0xbfe8000000000000 and 0xc008000000000000' ||
-        { echo "unexpected output from $2 (expected $1):"; echo "$output"; exit 1; }
-}
-cmake -S "$consumer" -B "$work/consumer" >/dev/null
-cmake --build "$work/consumer" >/dev/null
-expect 'modf from: the program$' "$work/consumer/modf_origin"
-cmake -S "$consumer" -B "$work/consumer_shared" -DCONSUMER_COMPONENTS=shared >/dev/null
-cmake --build "$work/consumer_shared" >/dev/null
-expect 'modf from: .*/lib/.*/libcompat_modf\.so\.1$' "$work/consumer_shared/modf_origin"
-# shellcheck disable=SC2046
-cc -o "$work/pc_shared" "$consumer/modf_origin.c" $(pkg-config --cflags --libs compat_modf)
-expect 'modf from: .*/lib/.*/libcompat_modf\.so\.1$' "$work/pc_shared"
-# shellcheck disable=SC2046
-cc -o "$work/pc_static" "$consumer/modf_origin.c" $(pkg-config --cflags --libs compat_modf-static)
-expect 'modf from: the program$' "$work/pc_static"
+consumer_cc=cc consumer_on_host=yes
+. "$source_dir/tests/package/consumer/consume.sh"
+consume_each "" 3<<EOF
+# name            kind    way      target       components  BUILD_SHARED_LIBS
+compat_modf       static  package  compat_modf  -           -
+static            static  package  static       -           -
+shared            shared  package  shared       -           -
+shared_component  shared  package  compat_modf  shared      -
+EOF
+consume_with_pkg_config pc_shared compat_modf shared ""
+consume_with_pkg_config pc_static compat_modf-static static ""
 man -w compat_modf >/dev/null 2>&1 || [ -f "$(dpkg -L libcompat-modf-dev | grep 'man3/compat_modf.3')" ] ||
     { echo "no manual page installed"; exit 1; }
 echo "installed: find_package and pkg-config on the system's paths, both kinds: ok"
