@@ -105,7 +105,11 @@ function(compat_modf_debian_package component package)
     set(control)
     foreach(file shlibs symbols triggers)
         if(EXISTS ${PROJECT_SOURCE_DIR}/cmake/debian/${package}.${file})
-            configure_file(cmake/debian/${package}.${file} ${PROJECT_BINARY_DIR}/debian/${package}/${file} COPYONLY)
+            # Mode 644 whatever the source tree's: dpkg wants no group-writable control file.
+            file(COPY cmake/debian/${package}.${file} DESTINATION ${PROJECT_BINARY_DIR}/debian/${package}
+                FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+            file(RENAME ${PROJECT_BINARY_DIR}/debian/${package}/${package}.${file}
+                ${PROJECT_BINARY_DIR}/debian/${package}/${file})
             list(APPEND control ${PROJECT_BINARY_DIR}/debian/${package}/${file})
         endif()
     endforeach()
