@@ -92,7 +92,7 @@ def main():
         chosen = [b for b in found if SKIP not in b[1]]
         for line, above, _ in found:
             if SKIP in above:
-                why = above[above.index(SKIP):].split(".")[0]
+                why = above[above.index(SKIP):].split(".)")[0].split(". ")[0]
                 print(f"{path}:{line}: left out: {why}")
         if not chosen:
             continue
