@@ -518,7 +518,7 @@ RV64_FORMS = COMMON_FORMS + (
     "c.fld", "c.fsd", "c.fldsp", "c.fsdsp")
 # binary32 arithmetic: an operation whose result the model leaves free (see RiscV32.floating_point)
 SINGLE_FORMS = tuple(SINGLE_ARITHMETIC.values())
-RV32_FORMS = COMMON_FORMS + ("c.jal",) + SINGLE_FORMS
+RV32_FORMS = COMMON_FORMS + SINGLE_FORMS
 RV32F_FORMS = RV32_FORMS + ("flw", "fsw", "fmv.x.w", "fmv.w.x", "c.flw", "c.fsw", "c.flwsp", "c.fswsp")
 
 
@@ -568,7 +568,7 @@ class RiscV(Isa):
         raise Unsupported(f"a load of the caller's stack at {address}: the ABI passes nothing there")
 
     def frame_restored(self, state):
-        return state.registers["sp"] == Address("sp", 0) and state.return_target == Address("return", 0)
+        return Address("sp", 0) == state.registers["sp"] and Address("return", 0) == state.return_target
 
     # registers
     def x(self, state, n):
@@ -645,10 +645,9 @@ class RiscV(Isa):
         if op == "jalr":
             if i.rd != 0:
                 raise Unsupported(f"a call through a register: {i}")
-            target = self.x(state, i.rs1)
-            if not isinstance(target, Address):
-                raise Unsupported(f"an indirect jump to an address the prover cannot place: {i}")
-            state.return_target = target.plus(i.imm)
+            target = self.x(state, i.rs1)  # an address, or data (bit 0 cleared), which is not the caller's
+            state.return_target = target.plus(i.imm) if isinstance(target, Address) else \
+                (target + d.bv(i.imm, w)) & d.bv(~1, w)
             state.returned = True
             return None
         if op in ("lb", "lh", "lw", "ld", "lbu", "lhu", "lwu"):
