@@ -49,8 +49,9 @@ MODEL_FAULTS = [
     ("riscv.py", "MODES = {0: binary64.NEAREST, 1: binary64.TOWARD_ZERO, 2: binary64.DOWNWARD, 3: binary64.UPWARD,",
      "MODES = {0: binary64.NEAREST, 1: binary64.TOWARD_ZERO, 2: binary64.UPWARD, 3: binary64.DOWNWARD,",
      "rdn and rup swapped", "conformance"),
-    ("riscv.py", "distance = r.inside - r.offset", "distance = r.inside - r.offset + 2",
-     "a relocated branch written two bytes off", "cross-validation"),
+    ("riscv.py", '(d.fp_sub if i.op == "fsub.d" else d.fp_div)(a, b, self.nan_rule',
+     '(d.fp_sub if i.op == "fsub.d" else d.fp_div)(b, a, self.nan_rule', "fsub.d and fdiv.d take their operands swapped",
+     "cross-validation"),
 ]
 # Registers of data: x0 and the rest but sp, whose address no form takes as
 # data, and t6, the harness's
