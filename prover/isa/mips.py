@@ -32,6 +32,8 @@ EF_MIPS_PIC, EF_MIPS_CPIC, EF_MIPS_ABI2, EF_MIPS_FP64, EF_MIPS_NAN2008 = 0x2, 0x
 EF_MIPS_ABI, E_MIPS_ABI_O32 = 0xF000, 0x1000
 EF_MIPS_ARCH, E_MIPS_ARCH_32R6, E_MIPS_ARCH_64R6 = 0xF0000000, 0x90000000, 0xA0000000
 R_MIPS_26, R_MIPS_PC16 = 4, 10  # a jump's 26-bit field, a branch's 16-bit offset, in words
+R_MIPS_PC21_S2, R_MIPS_PC26_S2 = 60, 61  # release 6's compact branches' 21-bit and 26-bit offsets, in words
+PC_RELATIVE = {R_MIPS_PC16: 16, R_MIPS_PC21_S2: 21, R_MIPS_PC26_S2: 26}  # the width of each one's field
 # The floating-point ABIs of .MIPS.abiflags this module knows.
 FP_DOUBLE, FP_XX, FP_64, FP_64A = 1, 5, 6, 7
 
@@ -213,7 +215,8 @@ class Word:
             if form == "or" and rt == 0:
                 self.set("or", f"{d},{s}", mnemonic="move")
             else:
-                self.set(form, f"{d},{s},{t}")
+                self.set(form, f"{d},{t}" if form in ("subu", "dsubu") and rs == 0 else f"{d},{s},{t}",
+                         mnemonic={"subu": "negu", "dsubu": "dnegu"}.get(form, form) if rs == 0 else form)
         elif funct in (0x0A, 0x0B) and sa == 0 and not r6:
             self.set("movz" if funct == 0x0A else "movn", f"{d},{s},{t}")
         elif funct in (0x35, 0x37) and sa == 0 and r6:
@@ -243,12 +246,12 @@ class Word:
             position = sa + (32 if funct == 2 else 0)
             size = rd + 1 + (32 if funct == 1 else 0)
             self.set("ext" if funct == 0 else "dext", f"{t},{s},{position:#x},{size:#x}", position=position,
-                     width=size, mnemonic={0: "ext", 1: "dextm", 2: "dextu", 3: "dext"}[funct])
+                     width=size)
         elif funct in (4, 5, 6, 7) and (wide or funct == 4):  # ins, dinsm, dinsu, dins
             position = sa + (32 if funct == 6 else 0)
             size = rd - sa + 1 + (32 if funct == 5 else 0)  # the field's msb is rd (dinsm: rd + 32)
             self.set("ins" if funct == 4 else "dins", f"{t},{s},{position:#x},{size:#x}", position=position,
-                     width=size, mnemonic={4: "ins", 5: "dinsm", 6: "dinsu", 7: "dins"}[funct])
+                     width=size)
         elif funct == 0x20 and rs == 0 and sa in (0x02, 0x10, 0x18):
             self.set({0x02: "wsbh", 0x10: "seb", 0x18: "seh"}[sa], f"{d},{t}")
         elif funct == 0x24 and rs == 0 and sa in (0x02, 0x05) and wide:
@@ -289,7 +292,7 @@ class Mips(Isa):
     names = O32_NAMES
     iptr = "a2"
     forms = ()
-    relocation_types = (R_MIPS_PC16, R_MIPS_26)  # release 6's branches, and jumps, linked below
+    relocation_types = (R_MIPS_PC16, R_MIPS_PC21_S2, R_MIPS_PC26_S2, R_MIPS_26)  # branches and jumps, linked below
 
     @classmethod
     def accepts(cls, obj):
@@ -325,22 +328,24 @@ class Mips(Isa):
         self.linked = {}  # offset of a branch or jump so linked: its target
         for r in obj.relocations:
             offset = r.offset
-            if r.number not in (R_MIPS_PC16, R_MIPS_26) or offset not in words or r.symbol is None:
+            if r.number not in self.relocation_types or offset not in words or r.symbol is None:
                 continue  # check_relocations refuses it
             # the addend: n64's in the relocation (RELA), o32's in the field (REL),
             # a jump's field in words from the section's start
+            width = PC_RELATIVE.get(r.number, 26)
             if self.wide:
                 addend = r.addend
-            elif r.number == R_MIPS_PC16:
-                addend = signed(words[offset] & 0xFFFF, 16) << 2
+            elif r.number in PC_RELATIVE:
+                addend = signed(words[offset] & ((1 << width) - 1), width) << 2
             else:
                 addend = (words[offset] & 0x3FFFFFF) << 2
             value = r.symbol + addend  # S + A, from the function's start
-            if r.number == R_MIPS_PC16:  # the field is (S + A - P) / 4, the target 4 past S + A
+            if r.number in PC_RELATIVE:  # the field is (S + A - P) / 4, the target 4 past S + A
                 distance, target = value - offset, value + 4
-                if distance & 3 or not -(1 << 17) <= distance < 1 << 17:
+                if distance & 3 or not -(1 << (width + 1)) <= distance < 1 << (width + 1):
                     continue
-                words[offset] = words[offset] & ~0xFFFF | (distance >> 2) & 0xFFFF
+                field = (1 << width) - 1
+                words[offset] = words[offset] & ~field | (distance >> 2) & field
             else:
                 target = value
             if target & 3 or not 0 <= target < len(code):
