@@ -15,7 +15,8 @@ harness; CC and its flags build a static program for the processor. The
 module says, for the model's ISA:
   MODEL: the prover's module (prover/isa/MODEL.py) whose classes it tests;
   CLASSES: the names of the model's classes whose forms the processor runs
-      (every class of MODEL by default: a module for RV32 takes the RV32 ones);
+      (every class of MODEL by default: a module for RV32 takes the RV32 ones),
+      or classes(cc): those of the processor the compiler cc (a list) builds for;
   UNRUN: {form: why} of forms the model has but no emulator can run, each said
       and counted, never passed (none by default);
   HARNESS: the assembly file of conformance_run (see conformance_main.c);
@@ -233,7 +234,7 @@ def main():
     module = importlib.import_module(args.isa)
     rng = random.Random(args.seed)
     model = importlib.import_module(f"prover.isa.{module.MODEL}")
-    classes = getattr(module, "CLASSES", None)
+    classes = module.classes(args.cc) if hasattr(module, "classes") else getattr(module, "CLASSES", None)
     forms = sorted({form for cls in vars(model).values()
                     if isinstance(cls, type) and cls.__module__ == model.__name__
                     and (classes is None or cls.__name__ in classes)
@@ -305,7 +306,7 @@ def compare(module, forms, cases, failures, args, work):
             wrong.append(f"memory {sorted(got_memory.items())} where the model has {sorted(want_memory.items())}")
         if wrong:
             differing[case.form] += 1
-            inputs = ", ".join(f"{k}={v:#x}" if not isinstance(v, Address) else f"{k}={v}"
+            inputs = ", ".join(f"{k}={v}" if isinstance(v, (Address, Label)) else f"{k}={v:#x}"
                                for k, v in case.inputs.items() if k in want)
             failures.append(f"{where}: {'; '.join(wrong)} (inputs {inputs})")
     for failure in failures[:30]:
