@@ -545,6 +545,14 @@ class RiscV(Isa):
         if not obj.flags & 1 and any(i.size == 2 for i in self.instructions.values()):  # EF_RISCV_RVC
             raise Unsupported("compressed instructions in code built without the C extension")
 
+    def check_relocations(self, obj):
+        """Each relocated branch or jump, as linked, goes to the label its relocation names."""
+        for r in obj.relocations:
+            i = self.instructions.get(r.offset)
+            if i is None or i.target != r.inside:
+                raise Unsupported(f"a relocation {BRANCH_RELOCATIONS[r.number]} at {r.offset:#x} to {r.target} that "
+                                  f"{'no instruction' if i is None else i} does not take as its target")
+
     def is_padding(self, i):
         return i.op == "nop" or (i.op == "addi" and i.rd == 0 and i.rs1 == 0 and i.imm == 0)
 
