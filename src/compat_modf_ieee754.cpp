@@ -44,6 +44,9 @@ inline void require_rounding_mode_of_run_time()
 // arithmetic, the 32-bit one builds every result with integer operations.
 // Everything is inlined into modf, which calls nothing: Clang for i386 would
 // otherwise leave the split out of line, a call.
+// Declared first, as the C library's header would: a project's
+// -Wmissing-declarations or -Wmissing-prototypes asks it of every function.
+extern "C" double modf(compat_modf::modf_parameter value, double *iptr) noexcept;
 extern "C" [[gnu::flatten]] double modf(compat_modf::modf_parameter value, double *iptr) noexcept
 {
 #if defined(__GNUC__) && !defined(__clang__)
