@@ -23,9 +23,13 @@ class NotFound(Exception):
 # A relocation the linker still applies to the function's bytes: where (offset
 # in the function), its type (kind: by name where pyelftools knows it, number:
 # by number), what it names (target, as "symbol+addend"), the place of the
-# read-only data it points to (or None), and the offset in the function it
-# points to where it points into the function itself (or None).
-Relocation = collections.namedtuple("Relocation", "offset kind number target place inside")
+# read-only data it points to (or None), the offset in the function it
+# points to where it points into the function itself (or None), and the
+# offset from the function's start of the symbol it names, its addend left
+# out, where that symbol lies in the function's section (or None), and the
+# addend a RELA relocation holds (0 for REL, whose addend is in the bytes it
+# patches, which only the ISA reads).
+Relocation = collections.namedtuple("Relocation", "offset kind number target place inside symbol addend")
 
 
 class FunctionObject:
@@ -186,12 +190,14 @@ def function_objects(path, wanted):
                         if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
                             place = target["st_shndx"] * PLACE + target["st_value"] + addend
                             constants[target["st_shndx"] * PLACE] = pointed.data()
-                    inside = None
+                    inside = symbol = None
                     if defined and target["st_shndx"] == index:
                         offset = target["st_value"] + addend - address
                         inside = offset if 0 <= offset < size else None
+                        symbol = target["st_value"] - address
                     relocations.append(Relocation(r["r_offset"] - address, describe_reloc_type(r["r_info_type"], elf),
-                                                  r["r_info_type"], f"{name}{addend:+d}", place, inside))
+                                                  r["r_info_type"], f"{name}{addend:+d}", place, inside, symbol,
+                                                  addend))
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 yield s.name, FunctionObject(

@@ -72,7 +72,7 @@ def prove_row(row, work, proved, cvc5):
         command += ["--cvc5", cvc5]
     done = subprocess.run(command, capture_output=True, text=True)
     seconds = time.monotonic() - started
-    summary = re.search(r"(\d+) instructions, (\d+) feasible paths; the contract for a processor (with|without)",
+    summary = re.search(r"(\d+) instructions, (\d+) feasible paths; the contract for a processor (with|without) binary64",
                         done.stdout)
     if done.returncode != 0 or not summary:
         last = (done.stdout.strip().splitlines() or [done.stderr.strip()])[-1]

@@ -14,6 +14,11 @@ ISA names the conformance module beside this script (ISA.py) and its
 harness; CC and its flags build a static program for the processor. The
 module says, for the model's ISA:
   MODEL: the prover's module (prover/isa/MODEL.py) whose classes it tests;
+  CLASSES: the names of the model's classes whose forms the processor runs
+      (every class of MODEL by default: a module for RV32 takes the RV32 ones),
+      or classes(cc): those of the processor the compiler cc (a list) builds for;
+  UNRUN: {form: why} of forms the model has but no emulator can run, each said
+      and counted, never passed (none by default);
   HARNESS: the assembly file of conformance_run (see conformance_main.c);
   SLOTS: the names of the harness's 64-bit slots, in its order; "exit" among them;
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
@@ -229,11 +234,17 @@ def main():
     module = importlib.import_module(args.isa)
     rng = random.Random(args.seed)
     model = importlib.import_module(f"prover.isa.{module.MODEL}")
+    classes = module.classes(args.cc) if hasattr(module, "classes") else getattr(module, "CLASSES", None)
     forms = sorted({form for cls in vars(model).values()
                     if isinstance(cls, type) and cls.__module__ == model.__name__
+                    and (classes is None or cls.__name__ in classes)
                     for form in getattr(cls, "forms", ())})
     if not forms:
         sys.exit(f"prover/isa/{module.MODEL}.py lists no forms: its classes must name them (forms)")
+    unrun = getattr(module, "UNRUN", {})
+    for form, why in sorted(unrun.items()):
+        print(f"{form}: not run: {why}")
+    forms = [form for form in forms if form not in unrun]
     cases, failures = [], []
     for form in forms:
         made = module.cases(form, rng, args.cases)
@@ -295,7 +306,7 @@ def compare(module, forms, cases, failures, args, work):
             wrong.append(f"memory {sorted(got_memory.items())} where the model has {sorted(want_memory.items())}")
         if wrong:
             differing[case.form] += 1
-            inputs = ", ".join(f"{k}={v:#x}" if not isinstance(v, Address) else f"{k}={v}"
+            inputs = ", ".join(f"{k}={v}" if isinstance(v, (Address, Label)) else f"{k}={v:#x}"
                                for k, v in case.inputs.items() if k in want)
             failures.append(f"{where}: {'; '.join(wrong)} (inputs {inputs})")
     for failure in failures[:30]:
@@ -304,8 +315,9 @@ def compare(module, forms, cases, failures, args, work):
         print(f"... and {len(failures) - 30} more")
     for form in forms:
         print(f"{form}: {by_form[form]} cases, {differing[form]} differ")
+    unrun = len(getattr(module, "UNRUN", {}))
     print(f"{module.MODEL}: {len(forms)} forms, {len(cases)} cases run by the processor and by the model: "
-          f"{len(failures)} failures")
+          f"{len(failures)} failures" + (f"; {unrun} forms no emulator runs, named above" if unrun else ""))
     return 1 if failures else 0
 
 
