@@ -45,7 +45,7 @@ PAGE_RELOCATION = "R_AARCH64_ADR_PREL_PG_HI21"
 LOW_RELOCATIONS = {"R_AARCH64_ADD_ABS_LO12_NC": 0, "R_AARCH64_LDST8_ABS_LO12_NC": 0,
                    "R_AARCH64_LDST16_ABS_LO12_NC": 1, "R_AARCH64_LDST32_ABS_LO12_NC": 2,
                    "R_AARCH64_LDST64_ABS_LO12_NC": 3, "R_AARCH64_LDST128_ABS_LO12_NC": 4}
-LITERAL_RELOCATION = "R_AARCH64_LD_PREL_LO19"
+LITERAL_RELOCATIONS = ("R_AARCH64_LD_PREL_LO19", "R_AARCH64_ADR_PREL_LO21")
 BRANCH_RELOCATIONS = {"R_AARCH64_JUMP26": ("b",), "R_AARCH64_CONDBR19": ("b_cond", "cbz", "cbnz"),
                       "R_AARCH64_TSTBR14": ("tbz", "tbnz")}
 
@@ -548,7 +548,7 @@ def decode_floating_point(i):
             shown = f"#{value:#016x}" if value else f"#{0:016d}"
             return f"movi {'v' if q else 'd'}{rd}{'.2d' if q else ''}, {shown}"
         f.update(immediate=imm8 * 0x0101010101010101, both=bool(q))
-        return f"movi v{rd}.{'16b' if q else '8b'}, {hex_immediate(imm8)}"
+        return f"movi v{rd}.{'16b' if q else '8b'}, " + (f"#{imm8:#x}" if imm8 else "#0")
     if bits(w, 30, 24) != 0b0011110 or bits(w, 21, 21) != 1:
         return None
     sf, kind = bits(w, 31, 31), bits(w, 23, 22)
@@ -635,7 +635,7 @@ class AArch64(Isa):
     big_endian = False
     nan_rule = SignalingFirstQuieted(DEFAULT_NAN)
     float_callee_saved = FLOAT_CALLEE_SAVED
-    relocation_types = (PAGE_RELOCATION, LITERAL_RELOCATION) + tuple(LOW_RELOCATIONS) + tuple(BRANCH_RELOCATIONS)
+    relocation_types = (PAGE_RELOCATION,) + LITERAL_RELOCATIONS + tuple(LOW_RELOCATIONS) + tuple(BRANCH_RELOCATIONS)
 
     @classmethod
     def accepts(cls, obj):
@@ -704,9 +704,10 @@ class AArch64(Isa):
             if r.kind == PAGE_RELOCATION:
                 if i.form != "adrp" or bits(i.word, 30, 29) or bits(i.word, 23, 5):
                     raise Unsupported(f"{where}: not an adrp of the place alone")
-            elif r.kind == LITERAL_RELOCATION:
-                if i.form != "load_literal" or i.fields["target"] != i.address:
-                    raise Unsupported(f"{where}: not a literal load of the place alone")
+            elif r.kind in LITERAL_RELOCATIONS:
+                if (i.form, r.kind) not in (("load_literal", LITERAL_RELOCATIONS[0]), ("adr", LITERAL_RELOCATIONS[1])) \
+                        or i.fields["target"] != i.address:
+                    raise Unsupported(f"{where}: not a literal load or adr of the place alone")
             else:
                 scale = LOW_RELOCATIONS[r.kind]
                 if i.form == "add_immediate":
@@ -873,8 +874,10 @@ class AArch64(Isa):
 
     def pc_relative(self, state, i):
         f = i.fields
-        if i.form == "adr":
-            raise Unsupported(f"the address of code taken as data: {i}")
+        if i.form == "adr":  # the address of a read-only place, or of the function's own bytes
+            place = i.relocation.place if i.relocation is not None else self.entry + f["target"]
+            self.write(state, i.rd, 64, Address("constant", place))
+            return None
         if i.relocation is not None:  # the page of a read-only place, resolved by the linker
             page = Address("page", i.relocation.place)
         elif self.linked:  # the page of the instruction's address, plus the pages it names
