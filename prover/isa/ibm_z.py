@@ -84,7 +84,6 @@ OPCODES = {
     (0xC4, 0xE): ("llgfrl", "RIL"),
     # S
     (0xB2, 0x99): ("srnm", "S"), (0xB2, 0xB8): ("srnmb", "S"), (0xB2, 0xB9): ("srnmt", "S"),
-    (0xB2, 0x9D): ("lfpc", "S"), (0xB2, 0xBD): ("lfas", "S"),
     # RRE, RRF: binary floating point
     (0xB3, 0x10): ("lpdbr", "RRE"), (0xB3, 0x11): ("lndbr", "RRE"), (0xB3, 0x12): ("ltdbr", "RRE"),
     (0xB3, 0x13): ("lcdbr", "RRE"), (0xB3, 0x18): ("kdbr", "RRE"), (0xB3, 0x19): ("cdbr", "RRE"),
@@ -155,7 +154,7 @@ FLOATING = {"ldr", "std", "ld", "sdb", "ddb", "cdb", "kdb", "ldy", "stdy", "lpdb
 BRANCH_SUFFIX = {1: "o", 2: "h", 3: "nle", 4: "l", 5: "nhe", 6: "lh", 7: "ne", 8: "e", 9: "nlh", 10: "he",
                  11: "nl", 12: "le", 13: "nh", 14: "no", 15: ""}
 COMPARE_SUFFIX = {2: "h", 4: "l", 6: "ne", 8: "e", 10: "nl", 12: "nh"}
-CONTROL = {"sfpc", "sfasr", "srnm", "srnmb", "srnmt", "lfpc", "lfas"}  # each writes the FPC
+CONTROL = {"sfpc", "sfasr", "srnm", "srnmb", "srnmt"}  # each writes the FPC
 # The unsigned immediates, as objdump prints them; the rest are signed.
 UNSIGNED = {"iihh", "iihl", "iilh", "iill", "nihh", "nihl", "nilh", "nill", "oihh", "oihl", "oilh", "oill",
             "llihh", "llihl", "llilh", "llill", "tmlh", "tmll", "tmhh", "tmhl", "xihf", "xilf", "iihf", "iilf",
@@ -635,8 +634,6 @@ class IbmZ(Isa):
 
     # the semantics of each kind of form
     def control(self, state, i):
-        if i.name in ("lfpc", "lfas"):
-            state.load(self.address(state, i, index=None), 4, True, i, self.initial_byte(state, i))
         state.events.append(Event("control", i))
         return None
 
@@ -924,12 +921,15 @@ class IbmZ(Isa):
     def rotate_selected(self, state, i):
         """risbg, risbgn: the second operand rotated, its bits start to end
         inserted (the others zeroed with Z, kept without); rnsbg, rosbg,
-        rxsbg: those bits combined in, or with T only tested."""
+        rxsbg: those bits combined in. Their test-only forms (T), which no
+        compiler emits here and qemu-s390x cannot run, are refused."""
         d, f = state.d, i.fields
         n = i.name
         insert = n.startswith("risbg")
         if f["i3"] & 0x40 or f["i4"] & 0x40 or f["i5"] & 0xC0 or (insert and f["i3"] & 0x80):
             raise Unsupported(f"a form of {n} with a reserved bit: {i}")
+        if not insert and f["i3"] & 0x80:
+            raise Unsupported(f"a test-only form of {n}: {i}")
         rotated = d.rotl(self.data(state, f["r2"], i), f["i5"])
         mask = d.bv(self.selected(f["i3"] & 0x3F, f["i4"] & 0x3F), 64)
         if insert:  # with Z nothing of the first operand is kept: it may hold anything
@@ -942,8 +942,7 @@ class IbmZ(Isa):
         old = self.data(state, f["r1"], i)
         combined = {"rnsbg": old & rotated, "rosbg": old | rotated, "rxsbg": old ^ rotated}[n] & mask
         state.flags["cc"] = self.nonzero_cc(d, combined, 64)
-        if not f["i3"] & 0x80:  # T: the condition code only
-            state.registers[f"r{f['r1']}"] = (old & ~mask) | combined
+        state.registers[f"r{f['r1']}"] = (old & ~mask) | combined
         return None
 
     def compare_and_branch(self, state, i):
