@@ -42,10 +42,12 @@ MODEL_FAULTS = [
      "a shift's amount taken modulo 32", "conformance"),
     ("ibm_z.py", "state.store(self.address(state, i), value, size, True, i)",
      "state.store(self.address(state, i), value, size, size != 8, i)", "a store of the wrong bytes", "conformance"),
-    ("ibm_z.py", "state.store(address, r[f\"f{f['r1']}\"], 8, True, i)",
-     "state.store(address, r[f\"f{f['r1']}\"], 8, False, i)", "std stores its bytes reversed", "conformance"),
-    ("ibm_z.py", "state.store(address, r[f\"f{f['r1']}\"], 8, True, i)",
-     "state.store(address, r[f\"f{f['r1']}\"], 8, False, i)", "std stores its bytes reversed", "cross-validation"),
+    ("ibm_z.py", "state.store(self.address(state, i), r[f\"f{f['r1']}\"], 8, True, i)",
+     "state.store(self.address(state, i), r[f\"f{f['r1']}\"], 8, False, i)", "std stores its bytes reversed",
+     "conformance"),
+    ("ibm_z.py", "state.store(self.address(state, i), r[f\"f{f['r1']}\"], 8, True, i)",
+     "state.store(self.address(state, i), r[f\"f{f['r1']}\"], 8, False, i)", "std stores its bytes reversed",
+     "cross-validation"),
     ("ibm_z.py", "value = (d.sext if extension[0] == \"s\" else d.zext)(value, grow) if grow else value",
      "value = d.zext(value, grow) if grow else value", "a signed load extended with zeros", "conformance"),
     ("ibm_z.py", "kept = d.bv(0, 64) if f[\"i4\"] & 0x80 else self.data(state, f[\"r1\"], i) & ~mask",
@@ -74,8 +76,9 @@ MODEL_FAULTS = [
     ("ibm_z.py", "result = {\"lc\": value ^ sign, \"lp\": value & ~sign, \"ln\": value | sign}[n[:2]]",
      "result = {\"lc\": value ^ sign, \"lp\": value | sign, \"ln\": value | sign}[n[:2]]",
      "load positive sets the sign", "conformance"),
-    ("ibm_z.py", "result = d.ite(self.nan_rule.signaling(d, value), self.nan_rule.quieted(d, value), value)",
-     "result = value", "load and test keeps a signaling NaN", "conformance"),
+    ("ibm_z.py", "_, flags = d.fp_compare(value, d.bv(0, 64), self.nan_rule, signaling=False)",
+     "_, flags = d.fp_compare(value, d.bv(0, 64), self.nan_rule, signaling=True)",
+     "load and test signals on a quiet NaN", "conformance"),
     ("ibm_z.py", "return Address(\"constant\", self.entry + i.target(signed(i.fields[\"i2\"], 32)))",
      "return Address(\"constant\", self.entry + i.target(signed(i.fields[\"i2\"], 32)) + 2)",
      "a relative place two bytes off", "conformance"),
@@ -180,7 +183,7 @@ def make(form, rng):
                                 f"{form} %r{a},1b"])
     if form == "ltdbr":  # qemu-s390x loads a signaling NaN as it is, raising nothing: no case of one
         source = rng.randrange(16)
-        operand = double(rng)
+        operand = rng.choice([double(rng), 0x7FF8000000000000, 0xFFF8000000000001, 0x7FFFFFFFFFFFFFFF])
         while operand & 0x7FF8000000000000 == 0x7FF0000000000000 and operand & 0xFFFFFFFFFFFFF:
             operand = double(rng)
         return case(form, rng, f"ltdbr %f{rng.randrange(16)},%f{source}", **{f"f{source}": operand})
@@ -286,7 +289,8 @@ def observe(isa, state, real, inputs):
     slots = {f"r{n}": number(state.registers[f"r{n}"]) for n in range(16) if n != 13}
     slots.update({f"f{n}": number(state.registers[f"f{n}"]) for n in range(16)})
     if "cc" in state.flags:  # after arithmetic on an address the model has no condition code
-        slots["cc"] = [bool(c) for c in state.flags["cc"]].index(True)
+        values = [k for k, c in enumerate(state.flags["cc"]) if c]
+        slots["cc"] = values[0] if len(values) == 1 else 0xFF  # none or several: no value the processor has
     if not any(e.kind == "control" for e in state.events):  # a write of the FPC is no effect the model has
         fpc = inputs["fpc"]
         for e in state.events:
