@@ -102,6 +102,9 @@ class I386(X86):
 
     def __init__(self, obj):
         super().__init__(obj)
+        for i in self.instructions.values():
+            if i.bytes[:1] == b"\x62" and i.mnemonic != "bound":  # EVEX: capstone 4 misreads some in 32-bit code
+                i.form = None
         sse = any(i.form in SSE_ARITHMETIC for i in self.instructions.values())
         self.nan_rule = self.sse_nan_rule if sse else self.x87_nan_rule
         # with x87 arithmetic the library builds the fraction with integer operations

@@ -334,8 +334,12 @@ class X86(Isa):
             state.registers[full] = d.zext(value, self.width - 32)
         else:
             old = state.registers[full]
-            if isinstance(old, Address) or isinstance(value, Address):
+            if isinstance(value, Address):
                 raise Unsupported(f"part of an address written: {name}")
+            if isinstance(old, Address):  # the rest of the register: the address's bits, unknown here
+                if not d.symbolic:
+                    raise Unsupported(f"part of a register that holds an address written: {name}")
+                old = d.fresh(f"bits_of_{old.base}", self.width)
             parts = []
             if shift + width < self.width:
                 parts.append(d.extract(self.width - 1, shift + width, old))
@@ -390,10 +394,10 @@ class X86(Isa):
                 address = Address("constant", self.entry + i.address + i.size + op.disp)
             else:
                 raise Unsupported(f"an address relative to the program counter, unrelocated: {i}")
-        elif op.base is None:
-            if op.index or r is None or r.kind != "R_386_32" or r.place is None:
+        elif op.base is None:  # an absolute address: a linked file's own, or placed by its relocation
+            if op.index or not self.linked and (r is None or r.kind != "R_386_32" or r.place is None):
                 raise Unsupported(f"an absolute address: {i}")
-            address = Address("constant", r.place + op.disp)
+            address = Address("constant", op.disp & ones(self.width) if self.linked else r.place + op.disp)
         else:
             base = state.registers[self.parts.get(op.base, (op.base,))[0]]
             if not isinstance(base, Address) or self.parts.get(op.base, (None, self.width))[1] != self.width:
@@ -849,9 +853,8 @@ class X86(Isa):
         new = {"cf": out, **self.result_flags(d, result, w)}
         if d.decide(d.eq(count, d.bv(1, w))) is True:
             new["of"] = bit(d, result, w - 1) != bit(d, high, w - 1)
-        zero = d.decide(d.eq(count, d.bv(0, w)))
-        if zero is not True:
-            self.put(state, i, to, d.ite(d.eq(count, d.bv(0, w)), high, result) if zero is None else result)
+        # written whatever the count: a 32-bit one clears the upper half of its register
+        self.put(state, i, to, d.ite(d.eq(count, d.bv(0, w)), high, result))
         self.counted_flags(state, count, new)
         return None
 
