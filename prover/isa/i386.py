@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""i386 under the System V ABI for Linux: the semantics of the instructions
-that GCC and Clang emit for modf, with x87 or with SSE2 arithmetic, and
-nothing else (those common to x86-64 are in x86.py).
+"""i386 under the System V ABI for Linux: the semantics of the instruction
+forms that GCC and Clang emit for this kind of code, with x87 or with SSE2
+arithmetic, for any processor from the i686 to those with AVX2 and BMI2
+(its VEX encodings; EVEX is refused: capstone 4 misreads some in 32-bit
+code), and nothing else: the x87's forms here, the rest in x86.py.
 
 The ABI: the return address at the entry stack pointer, the double argument
 as its 8 bytes above it (4 to 11) and iptr above that (12 to 15); ebx, esi,
@@ -11,30 +13,32 @@ everything above it is the caller's frame. The x87 stack is empty at entry
 and holds exactly the result at return, in st(0), which the caller stores as
 a double (frame_restored asks for the one value, beside esp and the return
 address). The x87 control word and MXCSR are the caller's: their writes are
-control-register events.
+control-register events. Position-independent code reaches its constants
+through the GOT, whose address a call to the next instruction or to GCC's
+__x86.get_pc_thunk gives (x86.py).
 
 The x87 registers are extended precision. Each one here holds a binary64
-value exactly, as its pattern: fld of a double is exact (a signaling NaN is
-quieted, with invalid raised; a subnormal raises only the denormal-operand
-flag, which is none of the contract's five), and a division is given its
-binary64 result only where the exact quotient is zero, infinite, a NaN or a
-normal binary64 number of at most 24 significant bits, which every precision
-control the caller may have set (24, 53 or 64 bits) and every rounding mode
-give unrounded. Elsewhere its value is unknown (symbolically a fresh term,
-so nothing that depends on it can be proved; concretely the model stops),
-and so is whether it raised inexact. So a register's store as a double, the
-caller's of st(0) included, is exact and raises nothing (with exceptions
-masked, as the proof assumes: a subnormal's would trap with underflow
-unmasked). The quotient of two
-binary64 values lies far inside the extended exponent range: an x87
-division of them never overflows or underflows.
+value exactly, as its pattern: fld of a double or a single is exact (a
+signaling NaN is quieted, with invalid raised; a subnormal raises only the
+denormal-operand flag, which is none of the contract's five), and a
+subtraction or division is given its binary64 result only where the exact
+result is zero, infinite, a NaN or a normal binary64 number of at most 24
+significant bits, which every precision control the caller may have set
+(24, 53 or 64 bits) and every rounding mode give unrounded. Elsewhere its
+value is unknown (symbolically a fresh term, so nothing that depends on it
+can be proved; concretely the model stops), and so is whether it raised
+inexact. So a register's store as a double, the caller's of st(0)
+included, is exact and raises nothing (with exceptions masked, as the proof
+assumes: a subnormal's would trap with underflow unmasked). The difference
+or quotient of two binary64 values lies far inside the extended exponent
+range: neither overflows or underflows there.
 
 The x87 and SSE have a rounding mode each, the domain one for both: the
 proof holds the caller to setting them alike (fesetround does), and neither
 the exact subtraction nor the x87 division depends on it. SSE's NaN rule is
-x86-64's; the x87's is nan_rules.LargerSignificand. Where the code divides
-with SSE, the contract's division is SSE's; otherwise the x87's. (For the
-contract's +0 / value they give the same NaN.)"""
+x86-64's; the x87's is nan_rules.LargerSignificand. Where the code subtracts
+or divides with SSE, the contract's division is SSE's; otherwise the x87's.
+(For the contract's +0 / value they give the same NaN.)"""
 
 import capstone
 

@@ -64,9 +64,10 @@ MODEL_FAULTS = [
     ("x86.py", "        following = Address(\"code\", i.address + i.size)\n",
      "        following = Address(\"code\", i.address + i.size + 1)\n", "a call pushes the wrong return address",
      "conformance"),
-    ("i386.py", "state.store(self.address_of(state, i, self.memory_operand(state, i, 8)), stack[0], 8, False, i)",
-     "state.store(self.address_of(state, i, self.memory_operand(state, i, 8)), stack[0], 8, True, i)",
-     "fst and fstp store the double's bytes in the wrong order", "cross-validation"),
+    # every i386 build returns its result through fld of a double
+    ("i386.py", "return self.loaded(state, i, self.data(state, i, self.memory_operand(state, i, 8), 8))",
+     "return self.loaded(state, i, self.data(state, i, self.memory_operand(state, i, 8), 8) ^ state.d.bv(1, 64))",
+     "fld of a double flips its lowest bit", "cross-validation"),
 ]
 
 
