@@ -30,6 +30,7 @@ is provably aligned (the stack's alignment at entry is the ABI's)."""
 import capstone
 from capstone import x86
 
+from ..domain import leading_zeros
 from ..machine import Address, Event, Unsupported
 from . import Isa
 
@@ -255,7 +256,6 @@ def ones(width):
 
 def trailing_zeros(d, x):
     """The number of trailing zero bits of x, its width for zero."""
-    from ..domain import leading_zeros
     w = x.size()
     return leading_zeros(d, d.concat(*[d.extract(n, n, x) for n in range(w)]))
 
@@ -308,7 +308,7 @@ class X86(Isa):
         return f"{at:#x}: 01fcffff made 02fcffff", code[:at] + bytes.fromhex("02fcffff") + code[at + 4:]
 
     def check_relocations(self, obj):
-        """Each relocation must be one a form resolves: checked where the form runs (relocated)."""
+        """Each relocation of a type the model resolves; that it is in a field the form resolves is step's check."""
         for i in self.instructions.values():
             if i.relocation is not None and i.relocation.kind not in self.relocation_types:
                 raise Unsupported(f"a relocation {i.relocation.kind} the model does not resolve: {i}")
@@ -379,10 +379,7 @@ class X86(Isa):
         or of the object's constants."""
         if op.segment:
             raise Unsupported(f"an address with a segment: {i}")
-        r = i.relocation
-        if r is not None and r.offset >= i.address + i.size - 4 - (1 if i.operands[-1].is_imm else 0) \
-                and not self.displacement_relocated(i, r):
-            raise Unsupported(f"a relocation of an immediate where an address is read: {i}")
+        r = i.relocation if i.relocation is not None and self.displacement_relocated(i, i.relocation) else None
         if op.base == "rip":
             if op.index:
                 raise Unsupported(f"an index with the program counter: {i}")
@@ -484,6 +481,12 @@ class X86(Isa):
         state.pc = i.address + i.size
         if i.form is None or i.form not in self.forms:
             raise Unsupported(f"an instruction the prover has no semantics for: {i}")
+        r = i.relocation
+        if r is not None:  # only the fields a form resolves: a displacement, a call's target, the GOT's offset
+            immediate = bool(i.operands) and i.operands[-1].is_imm and r.offset == i.address + i.size - 4
+            if not (self.displacement_relocated(i, r) or immediate and
+                    (i.form == "call" or i.form == "add" and r.kind == "R_386_GOTPC")):
+                raise Unsupported(f"a relocation {r.kind} of a field the model does not resolve: {i}")
         return getattr(self, f"form_{i.form}")(state, i)
 
     # control flow and the stack
@@ -658,7 +661,7 @@ class X86(Isa):
         d = state.d
         to, a, b = self.operands_of(state, i)
         w = to.size * 8
-        if isinstance(a, Address) or isinstance(b, Address):
+        if isinstance(a, Address) or isinstance(b, Address) or i.relocation is not None:
             return self.address_arithmetic(state, i, a, b)
         carry = d.bv(0, 1)
         if i.form in ("adc", "sbb"):
@@ -685,12 +688,12 @@ class X86(Isa):
         """An address plus or minus a number (the stack pointer's own
         arithmetic): its flags are left undefined."""
         if i.form not in ("add", "sub") or isinstance(b, Address) or not i.operands[1].is_imm or \
-                i.operands[0].size != self.width // 8:
+                i.operands[0].size != self.width // 8 or not i.operands[0].is_reg:
             raise Unsupported(f"address arithmetic the prover cannot follow: {i}")
         r = i.relocation
         imm = i.operands[1].imm
         if r is not None:  # add $_GLOBAL_OFFSET_TABLE_ - ., reg: the GOT's address
-            if r.kind != "R_386_GOTPC" or i.form != "add" or a.base != "code" or \
+            if r.kind != "R_386_GOTPC" or not isinstance(a, Address) or a.base != "code" or \
                     r.offset != i.address + i.size - 4 or imm != r.offset - a.offset:
                 raise Unsupported(f"a relocated immediate the model cannot place: {i}")
             self.put(state, i, i.operands[0], Address("got", 0))
@@ -903,7 +906,6 @@ class X86(Isa):
     form_bts = form_btr = form_btc = form_bt
 
     def form_lzcnt(self, state, i):
-        from ..domain import leading_zeros
         d = state.d
         to, source = i.operands
         value = self.data(state, i, source)
