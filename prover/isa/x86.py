@@ -213,7 +213,7 @@ def x87_form(i):
     """The x87 forms, read from the opcode and ModRM bytes (capstone's AT&T
     and Intel texts of the reversed forms disagree: the bytes do not)."""
     opcode, modrm = i.bytes[0], i.bytes[1]
-    kind, reg, rm = modrm >> 6, (modrm >> 3) & 7, modrm & 7
+    kind, reg = modrm >> 6, (modrm >> 3) & 7
     if kind != 3:  # a memory operand
         return {(0xD9, 0): "fld_m32", (0xDD, 0): "fld_m64", (0xDD, 2): "fst_m64", (0xDD, 3): "fstp_m64",
                 (0xD9, 5): "control", (0xD9, 4): "control", (0xDD, 4): "control",

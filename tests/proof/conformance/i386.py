@@ -20,7 +20,6 @@ import struct
 from check_conformance import Label, double, value
 
 import x86
-from prover.domain import Bits
 from prover.machine import Address
 
 MODEL = "i386"

@@ -60,13 +60,6 @@ class Machine:
         return [w for w in (8, 16, 32, 64) if w <= self.width]
 
 
-def full_name(machine, name):
-    for full, names in machine.registers.items():
-        if name in names.values():
-            return full
-    return machine.stack_pointer if name in ("rsp", "esp") else None
-
-
 class Maker:
     """The parts of one case: its lines and the inputs it sets beyond the defaults."""
 
