@@ -31,7 +31,9 @@ module says, for the model's ISA:
   enter(isa, state, inputs): the model's state before the snippet;
   observe(isa, state, real, inputs): the slots after it, as the model has them (real
       maps an Address to the number the processor holds for it);
-  form_of(isa, instruction): the name of the form the model reads it as.
+  form_of(isa, instruction): the name of the form the model reads it as;
+  BYTE_ADDRESSED: whether code lies at any byte, bit 0 of its addresses no
+      Thumb bit (False by default).
 Exits 1 on a difference, a form without cases, or a case the model refuses."""
 
 import argparse
@@ -168,11 +170,16 @@ def symbols(path):
 
 def run_model(module, isa, case, n, table, memory_base):
     """The slots and the changed bytes of memory, as the model has them after the snippet."""
-    start = table[f"snippet_{n}"] & ~1
+    # bit 0 of an Arm Thumb snippet's code addresses is set; an ISA of code at
+    # any byte (BYTE_ADDRESSED, x86) has no such bit
+    thumb = 0 if getattr(module, "BYTE_ADDRESSED", False) else 1
+    start = table[f"snippet_{n}"] & ~thumb
     exits = {table[f"snippet_{n}_exit"] - start: 0, table[f"snippet_{n}_taken"] - start: 1}
     initial = fill(n)
 
     def real(address):
+        if address.base == "code":  # in the snippet's own code (a return address an x86 call pushes)
+            return start + address.offset
         return memory_base + BASES[address.base] + address.offset
 
     def initial_byte(address, instruction=None):
@@ -181,7 +188,7 @@ def run_model(module, isa, case, n, table, memory_base):
             raise Unsupported(f"a load outside the buffer at {address}: {instruction}")
         return Bits(initial[offset], 8)
 
-    thumb = table[f"snippet_{n}"] & 1  # an Arm Thumb snippet's code addresses have bit 0 set
+    thumb = table[f"snippet_{n}"] & thumb
     inputs = {slot: Bits(table[f"snippet_{n}_{v.exit}"] | thumb, 64) if isinstance(v, Label) else v
               for slot, v in case.inputs.items()}
     state = State(ConcreteDomain(module.rounding(inputs)))
@@ -198,7 +205,7 @@ def run_model(module, isa, case, n, table, memory_base):
             state = next(branch for condition, branch in outcomes if condition)
         if state.returned:  # a return, to the address a register held: an exit's
             target = state.return_target
-            reached = [e for e, k in exits.items() if isinstance(target, Bits) and target.v & ~1 == start + e]
+            reached = [e for e, k in exits.items() if isinstance(target, Bits) and target.v & ~thumb == start + e]
             if not reached:
                 raise Unsupported(f"the model returns to {target}, which is no exit of the snippet")
             state.pc = reached[0]
