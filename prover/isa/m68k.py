@@ -103,8 +103,9 @@ def fp_predicate(d, code, n, z, nan):
     """The predicate code (0 to 31) of the FPSR's N, Z and NaN, as the manual writes each."""
     false = d.not_(d.true())
     base = [false, z, d.not_(d.or_(nan, z, n)), d.or_(z, d.not_(d.or_(nan, n))), d.and_(n, d.not_(d.or_(nan, z))),
-            d.or_(z, d.and_(n, d.not_(nan))), d.not_(d.or_(nan, z)), d.not_(nan)][code & 7]
-    return d.not_(base) if code & 8 else base
+            d.or_(z, d.and_(n, d.not_(nan))), d.not_(d.or_(nan, z)), d.not_(nan)]
+    # from 8 on, each is the negation of the one it mirrors: un of or, ueq of ogl, ..., t of f
+    return d.not_(base[7 - (code & 7)]) if code & 8 else base[code & 7]
 
 
 FLOAT_FORMATS = {0: ("l", 4), 1: ("s", 4), 2: ("x", 12), 3: ("p", 12), 4: ("w", 2), 5: ("d", 8), 6: ("b", 1)}

@@ -14,6 +14,11 @@ ISA names the conformance module beside this script (ISA.py) and its
 harness; CC and its flags build a static program for the processor. The
 module says, for the model's ISA:
   MODEL: the prover's module (prover/isa/MODEL.py) whose classes it tests;
+  CLASSES: the names of the model's classes whose forms the processor runs
+      (every class of MODEL by default: a module for RV32 takes the RV32 ones),
+      or classes(cc): those of the processor the compiler cc (a list) builds for;
+  UNRUN: {form: why} of forms the model has but no emulator can run, each said
+      and counted, never passed (none by default);
   HARNESS: the assembly file of conformance_run (see conformance_main.c);
   SLOTS: the names of the harness's 64-bit slots, in its order; "exit" among them;
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
@@ -26,7 +31,12 @@ module says, for the model's ISA:
   enter(isa, state, inputs): the model's state before the snippet;
   observe(isa, state, real, inputs): the slots after it, as the model has them (real
       maps an Address to the number the processor holds for it);
-  form_of(isa, instruction): the name of the form the model reads it as.
+  form_of(isa, instruction): the name of the form the model reads it as;
+  GAPS: {gap: (why, probe)} of what the processor or its emulator may not
+      show (none by default): probe(rng) gives a Case and a test of its out
+      slots, true where the effect shows; a gap whose probe finds it is
+      named, and compared(case, want, gaps) then gives {slot: the bits
+      compared} of each case (every bit of every slot by default).
 Exits 1 on a difference, a form without cases, or a case the model refuses."""
 
 import argparse
@@ -229,26 +239,37 @@ def main():
     module = importlib.import_module(args.isa)
     rng = random.Random(args.seed)
     model = importlib.import_module(f"prover.isa.{module.MODEL}")
+    classes = module.classes(args.cc) if hasattr(module, "classes") else getattr(module, "CLASSES", None)
     forms = sorted({form for cls in vars(model).values()
                     if isinstance(cls, type) and cls.__module__ == model.__name__
+                    and (classes is None or cls.__name__ in classes)
                     for form in getattr(cls, "forms", ())})
     if not forms:
         sys.exit(f"prover/isa/{module.MODEL}.py lists no forms: its classes must name them (forms)")
+    unrun = getattr(module, "UNRUN", {})
+    for form, why in sorted(unrun.items()):
+        print(f"{form}: not run: {why}")
+    forms = [form for form in forms if form not in unrun]
     cases, failures = [], []
     for form in forms:
         made = module.cases(form, rng, args.cases)
         if not made:
             failures.append(f"{form}: no conformance case")
         cases += made
+    probes = []
+    for gap, (why, probe) in sorted(getattr(module, "GAPS", {}).items()):
+        case, shows = probe(rng)
+        probes.append((gap, why, len(cases), shows))
+        cases.append(case)
 
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
-        return compare(module, forms, cases, failures, args, args.keep)
+        return compare(module, forms, cases, probes, failures, args, args.keep)
     with tempfile.TemporaryDirectory(prefix="conformance-") as work:
-        return compare(module, forms, cases, failures, args, work)
+        return compare(module, forms, cases, probes, failures, args, work)
 
 
-def compare(module, forms, cases, failures, args, work):
+def compare(module, forms, cases, probes, failures, args, work):
     """The cases run by the processor and by the model; 1 if any differs."""
     generate(module, cases, work)
     program = os.path.join(work, "conformance_runner")
@@ -272,6 +293,12 @@ def compare(module, forms, cases, failures, args, work):
     slots = module.SLOTS
     by_form = collections.Counter()
     differing = collections.Counter()
+    gaps = set()
+    for gap, why, n, shows in probes:  # what the processor shows, before any comparison
+        if not shows(dict(zip(slots, (int(v, 16) for v in lines[n][2:2 + len(slots)])))):
+            gaps.add(gap)
+            print(f"not shown here, so not compared: {gap}: {why}")
+    left_out = 0
     for n, (case, line) in enumerate(zip(cases, lines)):
         by_form[case.form] += 1
         got = dict(zip(slots, (int(v, 16) for v in line[2:2 + len(slots)])))
@@ -289,13 +316,15 @@ def compare(module, forms, cases, failures, args, work):
             differing[case.form] += 1
             failures.append(f"{where}: the model refuses it: {e}")
             continue
+        compared = module.compared(case, want, gaps) if gaps else {}
+        left_out += any(compared.get(slot, MASK64) != MASK64 for slot in want)
         wrong = [f"{slot} {got[slot]:#x} where the model has {want[slot]:#x}"
-                 for slot in slots if slot in want and want[slot] != got[slot]]
+                 for slot in slots if slot in want and (want[slot] ^ got[slot]) & compared.get(slot, MASK64)]
         if want_memory != got_memory:
             wrong.append(f"memory {sorted(got_memory.items())} where the model has {sorted(want_memory.items())}")
         if wrong:
             differing[case.form] += 1
-            inputs = ", ".join(f"{k}={v:#x}" if not isinstance(v, Address) else f"{k}={v}"
+            inputs = ", ".join(f"{k}={v}" if isinstance(v, (Address, Label)) else f"{k}={v:#x}"
                                for k, v in case.inputs.items() if k in want)
             failures.append(f"{where}: {'; '.join(wrong)} (inputs {inputs})")
     for failure in failures[:30]:
@@ -304,8 +333,11 @@ def compare(module, forms, cases, failures, args, work):
         print(f"... and {len(failures) - 30} more")
     for form in forms:
         print(f"{form}: {by_form[form]} cases, {differing[form]} differ")
+    if gaps:
+        print(f"{left_out} cases with bits left out for the gaps named above, the rest of them compared")
+    unrun = len(getattr(module, "UNRUN", {}))
     print(f"{module.MODEL}: {len(forms)} forms, {len(cases)} cases run by the processor and by the model: "
-          f"{len(failures)} failures")
+          f"{len(failures)} failures" + (f"; {unrun} forms no emulator runs, named above" if unrun else ""))
     return 1 if failures else 0
 
 
