@@ -1036,7 +1036,9 @@ class M68k(Isa):
     form_subq = form_addq
 
     def form_adda(self, state, i):
-        """adda, suba: the source (a word sign-extended) to all of An, without flags."""
+        """adda, suba: the source (a word sign-extended) to all of An, without
+        flags; an address moved by a constant stays one, and the difference
+        of two of one base (suba.l %a0,%a0 clears a0) is a number."""
         d = state.d
         name = f"a{i.operands[1].reg}"
         source = i.operands[0]
@@ -1044,6 +1046,11 @@ class M68k(Isa):
             amount = source.value if i.form == "adda" else -source.value
             state.registers[name] = state.registers[name].plus(amount)
             return None
+        if i.form == "suba" and source.kind == "a" and i.data_size == 4:  # two places of one base: a number
+            a, b = state.registers[name], state.registers[f"a{source.reg}"]
+            if isinstance(a, Address) and isinstance(b, Address) and a.base == b.base:
+                state.registers[name] = d.bv((a.offset - b.offset) & 0xFFFFFFFF, 32)
+                return None
         b = self.read_data(state, i, source, i.data_size)
         if i.data_size == 2:
             b = d.sext(b, 16)
