@@ -1394,7 +1394,7 @@ class M68k(Isa):
         only where the register holds a value that binary32 has exactly."""
         d = state.d
         pattern, exact = double_of(d, state.registers[f"fp{i.operands[0].reg}"])
-        exact = d.and_(exact, d.not_(self.nan_rule.signaling(d, pattern)))
+        exact = d.and_(d.or_(exact, is_nan(d, pattern)), d.not_(self.nan_rule.signaling(d, pattern)))
         if i.data_size == 4:
             exact = d.and_(exact, single_exactly(d, pattern))
             pattern = single_of(d, pattern)

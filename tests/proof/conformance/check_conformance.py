@@ -27,7 +27,9 @@ module says, for the model's ISA:
   prologue(name): the assembly lines that open a snippet function;
   jump(label): the lines that leave a snippet for the harness's label;
   cases(form, rng, count): about count cases of one of the model's forms, each a Case
-      whose inputs give every slot;
+      whose inputs give every slot (and "claims_nothing": True where the model must
+      make no claim and refuse the case, which a model claiming a result fails, its
+      result compared);
   enter(isa, state, inputs): the model's state before the snippet;
   observe(isa, state, real, inputs): the slots after it, as the model has them (real
       maps an Address to the number the processor holds for it);
@@ -298,7 +300,7 @@ def compare(module, forms, cases, probes, failures, args, work):
         if not shows(dict(zip(slots, (int(v, 16) for v in lines[n][2:2 + len(slots)])))):
             gaps.add(gap)
             print(f"not shown here, so not compared: {gap}: {why}")
-    left_out = 0
+    left_out = refused = 0
     for n, (case, line) in enumerate(zip(cases, lines)):
         by_form[case.form] += 1
         got = dict(zip(slots, (int(v, 16) for v in line[2:2 + len(slots)])))
@@ -313,6 +315,9 @@ def compare(module, forms, cases, probes, failures, args, work):
                 raise Unsupported(f"the model reads {first} as {read_as}, not as {case.form}")
             want, want_memory = run_model(module, isa, case, n, table, memory_base)
         except Unsupported as e:
+            if case.inputs.get("claims_nothing"):
+                refused += 1
+                continue
             differing[case.form] += 1
             failures.append(f"{where}: the model refuses it: {e}")
             continue
@@ -335,6 +340,8 @@ def compare(module, forms, cases, probes, failures, args, work):
         print(f"{form}: {by_form[form]} cases, {differing[form]} differ")
     if gaps:
         print(f"{left_out} cases with bits left out for the gaps named above, the rest of them compared")
+    if refused:
+        print(f"{refused} cases on which the model claims nothing, as it must")
     unrun = len(getattr(module, "UNRUN", {}))
     print(f"{module.MODEL}: {len(forms)} forms, {len(cases)} cases run by the processor and by the model: "
           f"{len(failures)} failures" + (f"; {unrun} forms no emulator runs, named above" if unrun else ""))

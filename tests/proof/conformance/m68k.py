@@ -62,7 +62,7 @@ MODEL_FAULTS = [
      "a byte or word written to a data register clears its upper bits", "conformance"),
     ("m68k.py", "overflow = d.and_(sa != sb if subtraction else sa == sb, sr != sa)",
      "overflow = d.and_(sa == sb, sr != sa)", "a subtraction's overflow computed as an addition's", "conformance"),
-    ("m68k.py", "            index = d.sext(d.extract(15, 0, index), 16)\n", "",
+    ("m68k.py", "index = d.sext(d.extract(15, 0, index), 16)", "index = index",
      "an index register's word taken whole", "conformance"),
     ("m68k.py", "\"hi\": (\"cz\", lambda d, f: d.and_(d.not_(f[\"c\"]), d.not_(f[\"z\"])))",
      "\"hi\": (\"cz\", lambda d, f: d.not_(f[\"c\"]))", "bhi and shi ignore Z", "conformance"),
@@ -85,9 +85,15 @@ MODEL_FAULTS = [
     ("m68k.py", "state.store(self.place(state, i, op, size), value, size, True, i)",
      "state.store(self.place(state, i, op, size), value, size, size != 4, i)",
      "a long word stored in the wrong byte order", "conformance"),
-    ("m68k.py", "state.store(self.place(state, i, op, size), value, size, True, i)",
-     "state.store(self.place(state, i, op, size), value, size, size != 4, i)",
-     "a long word stored in the wrong byte order", "cross-validation"),
+    ("m68k.py", "significand = d.concat(d.bv(1, 1), f, d.bv(0, 11))",
+     "significand = d.concat(d.bv(1, 1), d.bv(0, 1), d.extract(51, 1, f), d.bv(0, 11))",
+     "a double's fraction moved one bit down in its register image", "conformance"),
+    ("m68k.py", "carry = d.eq(d.extract(width, width, wide), d.bv(1, 1))",
+     "carry = d.eq(d.extract(width, width, wide), d.bv(0, 1))",
+     "the carry (borrow) of an addition or subtraction inverted", "conformance"),
+    ("m68k.py", "carry = d.eq(d.extract(width, width, wide), d.bv(1, 1))",
+     "carry = d.eq(d.extract(width, width, wide), d.bv(0, 1))",
+     "the carry (borrow) of an addition or subtraction inverted", "cross-validation"),
 ]
 
 
@@ -341,12 +347,19 @@ def cases(form, rng, count):
             made.append(case(form, rng, "nop"))
         elif form == "rts":
             made.append(case(form, rng, "rts", pushed=Label(rng.choice(["exit", "taken"]))))
-        elif form in ("bra", "bcc"):
-            mnemonic = "bra" if form == "bra" else f"b{CONDITION_NAMES[2 + k % 14]}"
-            made.append(branch_case(rng, form, mnemonic, rng.choice("swl")))
+        elif form == "bra":
+            made.append(branch_case(rng, form, "bra", rng.choice("swl")))
+        elif form == "bcc":  # each condition on every N, Z, V and C
+            for condition in CONDITION_NAMES[2:]:
+                for flags in range(16) if k == 0 else ():
+                    made.append(branch_case(rng, form, f"b{condition}", rng.choice("swl"),
+                                            ccr=rng.getrandbits(1) << 4 | flags))
         elif form == "scc":
-            text, _ = operand(rng, inputs, 1, DATA_ALTERABLE)
-            made.append(case(form, rng, f"s{CONDITION_NAMES[k % 16]} {text}", **inputs))
+            for flags in range(16):
+                inputs = {}
+                text, _ = operand(rng, inputs, 1, DATA_ALTERABLE)
+                made.append(case(form, rng, f"s{CONDITION_NAMES[k % 16]} {text}", ccr=rng.getrandbits(1) << 4 | flags,
+                                 **inputs))
         elif form == "move":
             size = sizes(rng)
             line, inputs = two_operands(rng, form, "move", size, ALL, DATA_ALTERABLE)
@@ -432,8 +445,8 @@ def cases(form, rng, count):
             size = sizes(rng)
             line, inputs = two_operands(rng, form, form, size, ("d",), DATA_ALTERABLE)
             made.append(case(form, rng, line, **inputs))
-        elif form == "shift":
-            made.append(shift_case(rng, form))
+        elif form == "shift":  # eight kinds, three sizes, by an immediate or a register
+            made.extend(shift_case(rng, form) for _ in range(8))
         elif form in ("btst", "bset", "bclr", "bchg"):
             made.append(bit_case(rng, form))
         elif form == "bitfield":
@@ -443,12 +456,13 @@ def cases(form, rng, count):
     return [c for c in made if c is not None]
 
 
-def branch_case(rng, form, mnemonic, size):
+def branch_case(rng, form, mnemonic, size, **inputs):
     """A branch to the snippet's taken exit; a short one through a local
     label, for the assembler cannot reach a global symbol in 8 bits."""
     if size != "s":
-        return case(form, rng, f"{mnemonic}.{size} {{taken}}")
+        return case(form, rng, f"{mnemonic}.{size} {{taken}}", **inputs)
     made = defaults(rng)
+    made.update(inputs)
     return Case(form, [f"{mnemonic}.s 1f", "bra.w 2f", "1: bra.w {taken}", "2:"], made)
 
 
@@ -505,9 +519,11 @@ def shift_case(rng, form):
     kind = rng.choice(["asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr"])
     size = sizes(rng)
     target = rng.randrange(8)
-    inputs = {}
+    top = 1 << (8 * size - 1)
+    inputs = {f"d{target}": rng.choice([value(rng, 32), top >> 1, top | top >> 1, top - 1, top >> 2,
+                                        rng.getrandbits(32)]) | rng.getrandbits(32) & ~((top << 1) - 1)}
     if rng.random() < 0.4:
-        count = f"#{rng.randrange(1, 9)}"
+        count = f"#{rng.choice([1, 2, 3, 8, rng.randrange(1, 9)])}"
     else:
         n = rng.choice([k for k in range(8) if k != target])
         inputs[f"d{n}"] = rng.choice(SHIFT_COUNTS + (rng.getrandbits(32),))
@@ -587,6 +603,8 @@ def fp_cases(form, rng, count, k):
         place, _ = operand(rng, inputs, FORMATS[fmt], kinds)
         inputs["unshown_store"] = True
         return [case(form, rng, f"fmove.{fmt} %fp{destination},{place}", **inputs)]
+    if form in ("fdiv", "fsub", "fadd") and k % 4 == 3:  # a result the FPCR's single precision rounds
+        return [rounded_case(form, rng, inputs, destination)]
     if form in ("fdiv", "fsub", "fadd"):
         a, b = fp_pair(rng, form, rounding)
         set_fp(inputs, destination, a)
@@ -622,11 +640,16 @@ def fp_cases(form, rng, count, k):
         if single and not kept(a, None):
             inputs["unshown_source_rounding"] = None
         return [case(form, rng, f"ftst.d {fp_source(rng, inputs, 'd', a, 'd')}", **inputs)]
-    if form == "fbcc":
-        return [case(form, rng, f"fb{FP_PREDICATES[k % 32]}{rng.choice(['', '.l'])} {{taken}}")]
+    if form == "fbcc":  # each predicate on every condition an operation leaves
+        return [case(form, rng, f"fb{predicate}{rng.choice(['', '.l'])} {{taken}}", fpsr=codes << 24)
+                for predicate in FP_PREDICATES for codes in RESULT_CONDITION_CODES] if k == 0 else []
     if form == "fscc":
-        place, _ = operand(rng, inputs, 1, DATA_ALTERABLE)
-        return [case(form, rng, f"fs{FP_PREDICATES[k % 32]} {place}", **inputs)]
+        made = []
+        for codes in RESULT_CONDITION_CODES:
+            inputs = {}
+            place, _ = operand(rng, inputs, 1, DATA_ALTERABLE)
+            made.append(case(form, rng, f"fs{FP_PREDICATES[k % 32]} {place}", fpsr=codes << 24, **inputs))
+        return made
     if form == "fmovem":
         mask = rng.getrandbits(8) or 1
         listed = "/".join(f"%fp{n}" for n in range(8) if mask >> n & 1)
@@ -653,6 +676,18 @@ def fp_cases(form, rng, count, k):
 
 
 # Gaps: what the emulator may not show, probed on each run.
+
+def rounded_case(form, rng, inputs, destination):
+    """The 68881's own form, single precision, a result of more than 24
+    bits: the processor rounds it, and the model must claim nothing."""
+    a, b = {"fdiv": (0x3FF0000000000000, 0x4008000000000000), "fsub": (0x3FF0000000000000, 0x3E10000000000000),
+            "fadd": (0x3FF0000000000000, 0x3E10000000000000)}[form]
+    source = rng.choice([n for n in range(8) if n != destination])
+    set_fp(inputs, destination, a)
+    set_fp(inputs, source, b)
+    inputs.update(fpcr=0x40 | rng.getrandbits(2) << 4, claims_nothing=True)
+    return case(form, rng, f"{form}.x %fp{source},%fp{destination}", **inputs)
+
 
 def probe_exception_flags(rng):
     """1 / 0: divide-by-zero, which the model raises."""
