@@ -378,8 +378,8 @@ def cases(form, rng, count):
             kinds = DATA_ALTERABLE + (("a",) if form == "tst" and size != 1 else ())
             text, _ = operand(rng, inputs, size, kinds)
             made.append(case(form, rng, f"{form}.{SUFFIX[size]} {text}", **inputs))
-        elif form == "lea":
-            made.append(lea_case(rng, form))
+        elif form == "lea":  # of five kinds of address
+            made.extend(lea_case(rng, form) for _ in range(4))
         elif form == "exg":
             kind = rng.choice(["dd", "aa", "da"])
             x = rng.randrange(8) if kind[0] == "d" else rng.randrange(7)
@@ -451,6 +451,9 @@ def cases(form, rng, count):
             made.append(bit_case(rng, form))
         elif form == "bitfield":
             made.append(bitfield_case(rng, form))
+        elif form == "fmove_in":  # of six formats
+            for _ in range(4):
+                made.extend(fp_cases(form, rng, 1, k))
         else:
             made.extend(fp_cases(form, rng, 1, k))
     return [c for c in made if c is not None]
