@@ -96,7 +96,8 @@ CONDITIONS = {
 # order; those from 16 on signal (BSUN) when NaN is set. Each is a function of
 # the FPSR's condition codes N, Z and NaN.
 FP_PREDICATES = ("f", "eq", "ogt", "oge", "olt", "ole", "ogl", "or", "un", "ueq", "ugt", "uge", "ult", "ule", "ne", "t",
-                 "sf", "seq", "gt", "ge", "lt", "le", "gl", "gle", "ngle", "ngl", "nle", "nlt", "nge", "ngt", "sne", "st")
+                 "sf", "seq", "gt", "ge", "lt", "le", "gl", "gle", "ngle", "ngl", "nle", "nlt", "nge", "ngt", "sne",
+                 "st")
 
 
 def fp_predicate(d, code, n, z, nan):
@@ -111,7 +112,8 @@ def fp_predicate(d, code, n, z, nan):
 FLOAT_FORMATS = {0: ("l", 4), 1: ("s", 4), 2: ("x", 12), 3: ("p", 12), 4: ("w", 2), 5: ("d", 8), 6: ("b", 1)}
 # The arithmetic the FPU forms here have: opmode -> (form, mnemonic, rounding: None for the FPCR's
 # precision, "s" or "d" for the 68040's and 68060's own).
-FP_OPERATIONS = {0x00: ("fmove_in", "fmove", None), 0x40: ("fmove_in", "fsmove", "s"), 0x44: ("fmove_in", "fdmove", "d"),
+FP_OPERATIONS = {0x00: ("fmove_in", "fmove", None), 0x40: ("fmove_in", "fsmove", "s"),
+                 0x44: ("fmove_in", "fdmove", "d"),
                  0x20: ("fdiv", "fdiv", None), 0x60: ("fdiv", "fsdiv", "s"), 0x64: ("fdiv", "fddiv", "d"),
                  0x22: ("fadd", "fadd", None), 0x62: ("fadd", "fsadd", "s"), 0x66: ("fadd", "fdadd", "d"),
                  0x28: ("fsub", "fsub", None), 0x68: ("fsub", "fssub", "s"), 0x6C: ("fsub", "fdsub", "d"),
@@ -168,7 +170,8 @@ def float_text(pattern, kind):
         sign, exponent, fraction, bias, width = pattern >> 31, pattern >> 23 & 0xFF, pattern & 0x7FFFFF, 127, 23
         special = exponent == 0xFF
     else:
-        sign, exponent, fraction, bias, width = pattern >> 63, pattern >> 52 & 0x7FF, pattern & ((1 << 52) - 1), 1023, 52
+        sign, exponent, fraction = pattern >> 63, pattern >> 52 & 0x7FF, pattern & ((1 << 52) - 1)
+        bias, width = 1023, 52
         special = exponent == 0x7FF
     if special:
         text = "nan" if fraction else "inf"
@@ -514,6 +517,8 @@ class Instruction:
             if extension & 0x8000 or (extension & 0x800 and extension & 0x600) or \
                     (extension & 0x20 and extension & 0x18):
                 return False
+            if kind == "bfffo" and isinstance(offset, tuple):
+                return False  # whether its result adds all of the register's offset or the offset modulo 32
             field = Operand("field", value=(offset, width))
             other = Operand("d", extension >> 12 & 7)
             if kind == "bfins":
@@ -1282,9 +1287,9 @@ class M68k(Isa):
                 result = unsigned_field
             elif i.mnemonic == "bfexts":
                 result = d.ite(d.eq(width, d.bv(32, 32)), top, d.ashr(top, shift))
-            else:  # bfffo: the offset of the field's first one bit, or offset + width
+            else:  # bfffo (an immediate offset): the offset of the field's first one bit, or offset + width
                 count = leading_zeros(d, top)
-                result = offset_value_of(d, field, offset) + d.ite(d.eq(top, d.bv(0, 32)), width, count)
+                result = offset + d.ite(d.eq(top, d.bv(0, 32)), width, count)
             state.registers[f"d{other.reg}"] = result
             flags_of = top
         state.flags.update(n=self.sign(d, flags_of, 32), z=d.eq(flags_of, d.bv(0, 32)), v=never(d), c=never(d))
@@ -1460,8 +1465,10 @@ class M68k(Isa):
         a, exact = self.fp_source(state, i, i.operands[0])
         _, flags = d.fp_compare(a, d.bv(0, 64), self.nan_rule, False)
         flags = self.known_flags(d, i, exact, flags)
-        self.fp_condition_codes(state, image_of(d, a) if d.decide(exact) is True else
-                                d.ite(exact, image_of(d, a), unknown(d, "ftst", 80, f"a test of no binary64 value: {i}")))
+        image = image_of(d, a)
+        if d.decide(exact) is not True:
+            image = d.ite(exact, image, unknown(d, "ftst", 80, f"a test of no binary64 value: {i}"))
+        self.fp_condition_codes(state, image)
         state.events.append(Event("fp", i, operation="comparison", operands=(a, d.bv(0, 64)), result=None,
                                   flags=flags))
         return None
@@ -1547,12 +1554,6 @@ class M68k(Isa):
     @staticmethod
     def memory_image(d, image):
         return d.concat(d.extract(79, 64, image), d.bv(0, 16), d.extract(63, 0, image))
-
-
-def offset_value_of(d, field, offset):
-    """bfffo's offset as the instruction gives it, before its modulo 32."""
-    value = field.value[0]
-    return d.bv(value, 32) if not isinstance(value, tuple) else offset
 
 
 def single_exactly(d, p):

@@ -129,8 +129,8 @@ def defaults(rng):
     for n in range(8):
         inputs[f"fp{n}_a"], inputs[f"fp{n}_b"] = image_slots(image(double(rng)))
     inputs.update(sp=Address("sp", 0), ccr=rng.getrandbits(5), fpcr=rng.randrange(3) << 6 | rng.getrandbits(2) << 4,
-                  fpsr=rng.choice(RESULT_CONDITION_CODES) << 24, m0=value(rng), m1=value(rng), m2=value(rng), pushed=Label("exit"),
-                  exit=0)
+                  fpsr=rng.choice(RESULT_CONDITION_CODES) << 24, m0=value(rng), m1=value(rng), m2=value(rng),
+                  pushed=Label("exit"), exit=0)
     return inputs
 
 
@@ -484,7 +484,8 @@ def lea_case(rng, form):
         index = rng.randrange(8) if index_kind == "d" else rng.choice([k for k in range(7) if f"a{k}" != base_name])
         if index_kind == "a":
             inputs[f"a{index}"] = value(rng, 32)
-        source = f"({rng.randrange(-128, 128)},{base},%{index_kind}{index}.{rng.choice('wl')}*{rng.choice([1, 2, 4, 8])})"
+        scale = rng.choice([1, 2, 4, 8])
+        source = f"({rng.randrange(-128, 128)},{base},%{index_kind}{index}.{rng.choice('wl')}*{scale})"
     elif kind == "abs.w":
         source = f"({rng.randrange(-32768, 32768)}).w"
     else:
@@ -555,7 +556,7 @@ def bitfield_case(rng, form):
     register = rng.randrange(8)
     other = rng.randrange(8)
     used = {register, other}
-    if rng.random() < 0.5:
+    if rng.random() < 0.5 or kind == "bfffo":  # (the model reads bfffo by an immediate offset alone)
         offset = f"#{rng.randrange(32)}"
     else:
         n = rng.choice([k for k in range(8) if k not in used])
