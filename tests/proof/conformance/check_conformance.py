@@ -27,13 +27,20 @@ module says, for the model's ISA:
   prologue(name): the assembly lines that open a snippet function;
   jump(label): the lines that leave a snippet for the harness's label;
   cases(form, rng, count): about count cases of one of the model's forms, each a Case
-      whose inputs give every slot;
+      whose inputs give every slot (and "claims_nothing": True where the model must
+      make no claim and refuse the case, which a model claiming a result fails, its
+      result compared);
   enter(isa, state, inputs): the model's state before the snippet;
   observe(isa, state, real, inputs): the slots after it, as the model has them (real
       maps an Address to the number the processor holds for it);
   form_of(isa, instruction): the name of the form the model reads it as;
   BYTE_ADDRESSED: whether code lies at any byte, bit 0 of its addresses no
       Thumb bit (False by default).
+  GAPS: {gap: (why, probe)} of what the processor or its emulator may not
+      show (none by default): probe(rng) gives a Case and a test of its out
+      slots, true where the effect shows; a gap whose probe finds it is
+      named, and compared(case, want, gaps) then gives {slot: the bits
+      compared} of each case (every bit of every slot by default).
 Exits 1 on a difference, a form without cases, or a case the model refuses."""
 
 import argparse
@@ -258,15 +265,20 @@ def main():
         if not made:
             failures.append(f"{form}: no conformance case")
         cases += made
+    probes = []
+    for gap, (why, probe) in sorted(getattr(module, "GAPS", {}).items()):
+        case, shows = probe(rng)
+        probes.append((gap, why, len(cases), shows))
+        cases.append(case)
 
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
-        return compare(module, forms, cases, failures, args, args.keep)
+        return compare(module, forms, cases, probes, failures, args, args.keep)
     with tempfile.TemporaryDirectory(prefix="conformance-") as work:
-        return compare(module, forms, cases, failures, args, work)
+        return compare(module, forms, cases, probes, failures, args, work)
 
 
-def compare(module, forms, cases, failures, args, work):
+def compare(module, forms, cases, probes, failures, args, work):
     """The cases run by the processor and by the model; 1 if any differs."""
     generate(module, cases, work)
     program = os.path.join(work, "conformance_runner")
@@ -290,6 +302,12 @@ def compare(module, forms, cases, failures, args, work):
     slots = module.SLOTS
     by_form = collections.Counter()
     differing = collections.Counter()
+    gaps = set()
+    for gap, why, n, shows in probes:  # what the processor shows, before any comparison
+        if not shows(dict(zip(slots, (int(v, 16) for v in lines[n][2:2 + len(slots)])))):
+            gaps.add(gap)
+            print(f"not shown here, so not compared: {gap}: {why}")
+    left_out = refused = 0
     for n, (case, line) in enumerate(zip(cases, lines)):
         by_form[case.form] += 1
         got = dict(zip(slots, (int(v, 16) for v in line[2:2 + len(slots)])))
@@ -304,11 +322,16 @@ def compare(module, forms, cases, failures, args, work):
                 raise Unsupported(f"the model reads {first} as {read_as}, not as {case.form}")
             want, want_memory = run_model(module, isa, case, n, table, memory_base)
         except Unsupported as e:
+            if case.inputs.get("claims_nothing"):
+                refused += 1
+                continue
             differing[case.form] += 1
             failures.append(f"{where}: the model refuses it: {e}")
             continue
+        compared = module.compared(case, want, gaps) if gaps else {}
+        left_out += any(compared.get(slot, MASK64) != MASK64 for slot in want)
         wrong = [f"{slot} {got[slot]:#x} where the model has {want[slot]:#x}"
-                 for slot in slots if slot in want and want[slot] != got[slot]]
+                 for slot in slots if slot in want and (want[slot] ^ got[slot]) & compared.get(slot, MASK64)]
         if want_memory != got_memory:
             wrong.append(f"memory {sorted(got_memory.items())} where the model has {sorted(want_memory.items())}")
         if wrong:
@@ -322,6 +345,10 @@ def compare(module, forms, cases, failures, args, work):
         print(f"... and {len(failures) - 30} more")
     for form in forms:
         print(f"{form}: {by_form[form]} cases, {differing[form]} differ")
+    if gaps:
+        print(f"{left_out} cases with bits left out for the gaps named above, the rest of them compared")
+    if refused:
+        print(f"{refused} cases on which the model claims nothing, as it must")
     unrun = len(getattr(module, "UNRUN", {}))
     print(f"{module.MODEL}: {len(forms)} forms, {len(cases)} cases run by the processor and by the model: "
           f"{len(failures)} failures" + (f"; {unrun} forms no emulator runs, named above" if unrun else ""))
