@@ -33,6 +33,11 @@ def cpu_flags():
 FEATURES = cpu_flags()
 AVX = "avx" in FEATURES
 EVEX = {"avx512f", "avx512vl"} <= FEATURES
+# What the processor here cannot run is said, not passed over.
+if not AVX:
+    print("not run here: the VEX encodings, for this processor has no AVX")
+if not EVEX:
+    print("not run here: the EVEX encodings and xmm16 to xmm31, for this processor lacks AVX-512F or AVX-512VL")
 # The extension each form needs beyond SSE2.
 NEEDS = {"lzcnt": "abm", "tzcnt": "bmi1", "popcnt": "popcnt", "andn": "bmi1", "bextr": "bmi1", "blsi": "bmi1",
          "blsr": "bmi1", "blsmsk": "bmi1", "bzhi": "bmi2", "shlx": "bmi2", "shrx": "bmi2", "sarx": "bmi2",
