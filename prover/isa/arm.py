@@ -507,6 +507,7 @@ class Arm32(Isa):
                              immediate=ops[1].value if ops else None)
         if i.id in MULTIPLIES:
             name = MULTIPLIES[i.id]
+            i.sets_flags = self.flag_setting(i) if i.encoding != "T32" else False
             if i.sets_flags:
                 if name != "mul" or self.architecture < ARM_V6:
                     return self.refuse(i, "a flag-setting multiplication, whose C differs between architectures")
@@ -572,10 +573,25 @@ class Arm32(Isa):
         if not present and (i.thumb or self.architecture < architecture):
             raise Unsupported(f"{i}: {what}, which {self.architecture_name} does not have")
 
+    @staticmethod
+    def flag_setting(i):
+        """Whether a data-processing instruction or a multiplication sets the
+        flags, from its encoding (capstone 4 says adc, sbc and rsc always do):
+        the S bit of A32 and Thumb-2; 16-bit Thumb's set them outside an IT
+        block but for the moves and additions of high registers and those of
+        the stack pointer."""
+        w = i.word()
+        if i.encoding != "T16":
+            return bool(bits(w, 20, 20))
+        if w >> 10 == 0b010001 or w >> 11 in (0b10100, 0b10101) or w >> 8 == 0b10110000:
+            return False
+        return not i.in_it_block
+
     def classify_data_processing(self, i):
         """The operation, its destination (None for a comparison), first
         operand (None for a move) and the shifter's operand: ("imm", value)
         or ("reg", name, shift, amount, by register)."""
+        i.sets_flags = self.flag_setting(i) and i.id not in (cs.ARM_INS_ADDW, cs.ARM_INS_SUBW)
         ops = i.operands
         if any(op.kind not in ("reg", "imm") or op.index is not None for op in ops):
             return self.refuse(i, f"{i.name} with operands {i.shape()}")
@@ -628,7 +644,7 @@ class Arm32(Isa):
         if op.shift[0] not in SHIFT_TYPES:
             return None
         kind, by_register = SHIFT_TYPES[op.shift[0]]
-        return ("reg", op.name, kind, op.shift[1], by_register)
+        return ("reg", op.name, kind, 1 if kind == "rrx" else op.shift[1], by_register)
 
     @staticmethod
     def three(ops):
