@@ -136,22 +136,26 @@ def modified_immediate(rng, thumb):
     return ((byte >> turn) | (byte << (32 - turn))) & MASK32 if turn else byte
 
 
-def shift_text(rng, by_register, register_amount=None):
-    """A shift of the register operand: by an immediate at the edges, or by a register."""
-    kind = rng.choice(["lsl", "lsr", "asr", "ror"] + ([] if by_register else ["rrx"]))
+def shift_text(rng, by_register, register_amount=None, k=0):
+    """A shift of the register operand: by an immediate at the edges, or by
+    a register; the kinds in turn, so that each is in every form's cases."""
+    kinds = ["lsl", "lsr", "asr", "ror"] + ([] if by_register else ["rrx"])
+    kind = kinds[k % len(kinds)]
     if by_register:
         return f"{kind} {register_amount}"
     if kind == "rrx":
         return "rrx"
     amounts = {"lsl": [0, 1, 31, rng.randrange(32)], "lsr": [1, 31, 32, rng.randrange(1, 33)],
                "asr": [1, 31, 32, rng.randrange(1, 33)], "ror": [1, 31, rng.randrange(1, 32)]}[kind]
-    amount = rng.choice(amounts)
+    amount = amounts[k // len(kinds) % len(amounts)]
     return "" if kind == "lsl" and amount == 0 else f"{kind} #{amount}"
 
 
-def shift_amount(rng):
-    """A register's value as a shift amount: its low byte 0, 1, 31, 32, 33, 63, 255 and the like."""
-    low = rng.choice([0, 1, 2, 31, 32, 33, 63, 64, 255, rng.randrange(256)])
+def shift_amount(rng, k=None):
+    """A register's value as a shift amount: its low byte 0, 1, 31, 32, 33,
+    63, 255 and the like, in turn where k is given."""
+    edges = [32, 0, 31, 1, 33, 255, 64, rng.randrange(256)]
+    low = edges[k // 4 % len(edges)] if k is not None else rng.choice(edges)
     return low | rng.choice([0, rng.getrandbits(24) << 8])
 
 
@@ -190,11 +194,11 @@ def data_processing(form, rng, k):
     if kind == "immediate":
         second = f"#{modified_immediate(rng, thumb):#x}"
     elif kind == "register":
-        shift = shift_text(rng, False)
+        shift = shift_text(rng, False, k=k // len(encodings))
         second = rm + (f", {shift}" if shift else "")
     else:
-        second = f"{rm}, {shift_text(rng, True, rs)}"
-        inputs[rs] = shift_amount(rng)
+        second = f"{rm}, {shift_text(rng, True, rs, k // len(encodings))}"
+        inputs[rs] = shift_amount(rng, k // len(encodings))
     if rng.random() < 0.3:
         inputs[rn] = rng.choice([0, MASK32, 0x80000000, 0x7FFFFFFF])
     if operation == "mov" and kind == "register" and encoding == "t32" and ", " in second:
