@@ -68,9 +68,12 @@ MODEL_FAULTS = [
     ("arm.py", 'state.store(address, self.data(state, f["register"], i), size, False, i)',
      'state.store(address, self.data(state, f["register"], i), size, size == 8, i)',
      "vstr of a double stores it in the wrong byte order", "conformance"),
-    ("arm.py", 'state.store(address, self.data(state, f["register"], i), size, False, i)',
-     'state.store(address, self.data(state, f["register"], i), size, size == 8, i)',
-     "vstr of a double stores it in the wrong byte order", "cross-validation"),
+    ("arm.py", 'words = [(names[0], address, 4), (names[1], address.plus(4), 4)]',
+     'words = [(names[1], address, 4), (names[0], address.plus(4), 4)]',
+     "ldrd and strd swap their registers' words", "conformance"),
+    ("arm.py", 'words = [(names[0], address, 4), (names[1], address.plus(4), 4)]',
+     'words = [(names[1], address, 4), (names[0], address.plus(4), 4)]',
+     "strd stores its registers' words swapped (the code stores *iptr with it)", "cross-validation"),
 ]
 
 
