@@ -376,9 +376,19 @@ class Arm32(Isa):
         "vcmp_double", "vcmpe_double", "vcmp_single", "vcmpe_single", "vmrs_flags", "vmsr",
     )
 
+    # ARMv4T's marker of a bx, which the linker leaves or makes a mov to the
+    # pc (--fix-v4bx, for ARMv4 without Thumb): a return either way.
+    relocation_types = ("R_ARM_V4BX",)
+
     @classmethod
     def accepts(cls, obj):
         raise NotImplementedError
+
+    def check_relocations(self, obj):
+        for r in obj.relocations:
+            i = self.instructions.get(r.offset)
+            if i is None or i.form != "bx" or i.encoding != "A32":
+                raise Unsupported(f"a relocation {r.kind} at {r.offset:#x}, where there is no A32 bx")
 
     @staticmethod
     def arm_object(obj):
@@ -509,8 +519,8 @@ class Arm32(Isa):
             name = MULTIPLIES[i.id]
             i.sets_flags = self.flag_setting(i) if i.encoding != "T32" else False
             if i.sets_flags:
-                if name != "mul" or self.architecture < ARM_V6:
-                    return self.refuse(i, "a flag-setting multiplication, whose C differs between architectures")
+                if name != "mul":
+                    return self.refuse(i, "a flag-setting multiplication of more than a word")
                 name = "muls"
             self.need(i, name != "mls" or self.thumb2, "mls", ARM_V6T2)
             return self.read(i, name, all(op.kind == "reg" and op.shift is None for op in ops),
@@ -1167,6 +1177,10 @@ class Arm32(Isa):
             product = self.data(state, names[3], i) - product
         elif i.form == "muls":
             self.negative_zero(state, product)
+            if self.architecture < ARM_V5T:  # ARMv4T's C after muls is unpredictable: any
+                if not d.symbolic:
+                    raise Unsupported(f"{i}: the carry ARMv4T's muls leaves, which is unpredictable")
+                state.flags["c"] = d.eq(d.fresh("muls_carry", 1), d.bv(1, 1))
         self.set(state, destination, product, i)
         return None
 
