@@ -343,6 +343,12 @@ def transfer(form, rng, k):
             inputs[index] = (step >> shift) & MASK32
         subtract = "-" if encoding == "a32" and rng.random() < 0.3 else ""
         place = f"[{base}, {subtract}{index}" + (f", lsl #{shift}" if shift else "") + "]"
+    if name == "ldr" and mode != "register" and encoding != "t16" and not condition and rng.random() < 0.25:
+        # a load of the pc, a return: the setup stores a return address where it reads
+        holder = pick(rng, DATA, avoid=(base,))
+        inputs[holder] = Label(rng.choice(["exit", "taken"]))
+        setup.append(f"str {holder}, [{base}, #{offset if mode != 'post_indexed' else 0}]")
+        registers = "pc"
     line = f"{name}{condition}{width} {registers}, {place}"
     return case(form, rng, line, thumb=thumb, setup=setup, **inputs)
 
@@ -378,11 +384,11 @@ def multiple(form, rng, k):
     while len(registers) < 2:  # the assembler makes a transfer of one register a ldr or str
         registers = sorted(set(registers + [pick(rng, pool[:-1] if thumb and load else pool)]),
                            key=lambda r: 14 if r == "lr" else int(r[1:]))
-    inputs, setup, lines = {}, [], []
+    inputs, setup = {}, []
     if base != "sp":
         inputs[base] = Address(rng.choice(["iptr", "sp"]), rng.randrange(-8, 8) * 4)
     writeback = "!" if form not in ("push", "pop") and rng.random() < 0.5 else ""
-    returning = load and rng.random() < 0.3 and (form == "pop" or not thumb)
+    returning = load and rng.random() < 0.3
     if returning:
         # the return address in memory: stored by the setup where the load reads its last word
         holder = pick(rng, DATA, avoid=[base] + registers)
