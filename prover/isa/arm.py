@@ -77,7 +77,7 @@ ARCHITECTURES = {
     17: ("ARMv8-M mainline", "thumb2"), 18: ("ARMv8.1-A", "thumb2"), 19: ("ARMv8.2-A", "thumb2"),
     20: ("ARMv8.3-A", "thumb2"), 21: ("ARMv8.1-M mainline", "thumb2"), 22: ("ARMv9-A", "thumb2"),
 }
-ARM_V5T, ARM_V5TE, ARM_V6, ARM_V6T2, ARM_V8M_BASELINE = 3, 4, 6, 8, 16
+ARM_V5T, ARM_V5TE, ARM_V6, ARM_V8M_BASELINE = 3, 4, 6, 16
 THUMB1_WIDE = (cs.ARM_INS_BL, cs.ARM_INS_BLX, cs.ARM_INS_MRS, cs.ARM_INS_MSR, cs.ARM_INS_DMB, cs.ARM_INS_DSB,
                cs.ARM_INS_ISB)
 # ARMv8-M baseline's further 32-bit Thumb forms among those modelled.
@@ -512,7 +512,7 @@ class Arm32(Isa):
             return self.classify_multiple(i)
         ops, shape = i.operands, i.shape()
         if i.id in (cs.ARM_INS_MOVW, cs.ARM_INS_MOVT):
-            self.need(i, self.thumb2 or self.architecture == ARM_V8M_BASELINE, "movw and movt", ARM_V6T2)
+            self.need(i, self.thumb2 or self.architecture == ARM_V8M_BASELINE, "movw and movt")
             return self.read(i, "movw" if i.id == cs.ARM_INS_MOVW else "movt", shape == "r,#", rd=ops[0].name,
                              immediate=ops[1].value if ops else None)
         if i.id in MULTIPLIES:
@@ -522,18 +522,18 @@ class Arm32(Isa):
                 if name != "mul":
                     return self.refuse(i, "a flag-setting multiplication of more than a word")
                 name = "muls"
-            self.need(i, name != "mls" or self.thumb2, "mls", ARM_V6T2)
+            self.need(i, name != "mls" or self.thumb2, "mls")
             return self.read(i, name, all(op.kind == "reg" and op.shift is None for op in ops),
                              registers=[op.name for op in ops])
         if i.id in SINGLE_OPERAND:
             name = SINGLE_OPERAND[i.id]
-            self.need(i, name != "clz" or i.thumb or self.architecture >= ARM_V5T, "clz", ARM_V5T)
-            self.need(i, name == "clz" or self.architecture >= ARM_V6, name, ARM_V6)
-            self.need(i, name != "rbit" or self.thumb2, "rbit", ARM_V6T2)
+            self.need(i, name != "clz" or self.thumb2 or not i.thumb and self.architecture >= ARM_V5T, "clz")
+            self.need(i, name in ("clz", "rbit") or self.architecture >= ARM_V6, name)
+            self.need(i, name != "rbit" or self.thumb2, "rbit")
             return self.read(i, name, shape == "r,r" and not i.sets_flags, rd=ops[0].name, rm=ops[1].name)
         if i.id in (cs.ARM_INS_UBFX, cs.ARM_INS_SBFX, cs.ARM_INS_BFC, cs.ARM_INS_BFI):
             name = {cs.ARM_INS_UBFX: "ubfx", cs.ARM_INS_SBFX: "sbfx", cs.ARM_INS_BFC: "bfc", cs.ARM_INS_BFI: "bfi"}[i.id]
-            self.need(i, self.thumb2, name, ARM_V6T2)
+            self.need(i, self.thumb2, name)
             if name == "bfc":
                 return self.read(i, name, shape == "r,#,#", rd=ops[0].name, rn=ops[0].name, lsb=ops[1].value,
                                  width=ops[2].value)
@@ -541,7 +541,7 @@ class Arm32(Isa):
                              width=ops[3].value)
         if i.id in EXTENSIONS:
             name, width, signed = EXTENSIONS[i.id]
-            self.need(i, self.architecture >= ARM_V6 or self.m_profile, name, ARM_V6)
+            self.need(i, self.architecture >= ARM_V6, name)
             rotation = 0
             if len(ops) == 3 and ops[2].kind == "imm":
                 rotation = ops[2].value
@@ -577,10 +577,10 @@ class Arm32(Isa):
         i.form, i.refusal = None, f"{what}, which the prover has no semantics for: {i}"
         return None
 
-    def need(self, i, present, what, architecture):
-        """Refuses what, an instruction that came with an architecture, where
-        the processor has it neither so nor in Thumb-2."""
-        if not present and (i.thumb or self.architecture < architecture):
+    def need(self, i, present, what):
+        """Refuses what, an instruction of a later architecture or of Thumb-2
+        only, where the processor does not have it."""
+        if not present:
             raise Unsupported(f"{i}: {what}, which {self.architecture_name} does not have")
 
     @staticmethod
