@@ -110,6 +110,8 @@ def defaults(rng):
 
 
 def case(form, rng, lines, thumb=False, setup=(), **inputs):
+    """A Case; its inputs' "_thumb", no slot, says whether its snippet is
+    Thumb code (for prologue, jump and code_address_bit)."""
     made = defaults(rng)
     made.update(inputs)
     made["_thumb"] = thumb
