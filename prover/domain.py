@@ -161,6 +161,11 @@ class SymbolicDomain:
     def bv(self, v, w):
         return z3.BitVecVal(v, w)
 
+    def value(self, x):
+        """The number x is, where it is a constant term, else None."""
+        x = z3.simplify(x)
+        return x.as_long() if z3.is_bv_value(x) else None
+
     def shl(self, x, n): return x << n
     def lshr(self, x, n): return z3.LShR(x, n)
     def ashr(self, x, n): return x >> n

@@ -24,16 +24,20 @@ module says, for the model's ISA:
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
   PLATFORM: the C file that writes the program's lines (conformance_linux.c by default);
   FLAGS: extra compiler flags for the program (none by default);
-  prologue(name): the assembly lines that open a snippet function;
-  jump(label): the lines that leave a snippet for the harness's label;
+  prologue(name[, case]): the assembly lines that open a snippet function;
+  jump(label[, case]): the lines that leave a snippet for the harness's label (each
+      given the case where it takes one: 32-bit Arm's snippets are A32 or Thumb);
+  code_address_bit(case): what a code address of the case's snippet adds to its
+      label, as a register holds it (1 for Thumb code; 0 by default);
   cases(form, rng, count): about count cases of one of the model's forms, each a Case
-      whose inputs give every slot (and "claims_nothing": True where the model must
-      make no claim and refuse the case, which a model claiming a result fails, its
-      result compared);
+      whose inputs give every slot, whose setup lines, if any, run first (and
+      "claims_nothing": True where the model must make no claim and refuse the
+      case, which a model claiming a result fails, its result compared);
   enter(isa, state, inputs): the model's state before the snippet;
   observe(isa, state, real, inputs): the slots after it, as the model has them (real
       maps an Address to the number the processor holds for it);
-  form_of(isa, instruction): the name of the form the model reads it as;
+  form_of(isa, instruction): the name of the form the model reads it as (the first
+      instruction after the case's setup);
   BYTE_ADDRESSED: whether code lies at any byte, bit 0 of its addresses no
       Thumb bit (False by default).
   GAPS: {gap: (why, probe)} of what the processor or its emulator may not
@@ -73,9 +77,11 @@ MEMORY_SIZE = 2048
 BASES = {"iptr": 512, "sp": 1536}
 
 # A case: the form it tests, its assembly lines ({taken} names the label a
-# branch takes), and the slots it sets (values, Address for a pointer into
-# the buffer, or Label for the address of one of the snippet's exits).
-Case = collections.namedtuple("Case", "form lines inputs")
+# branch takes), the slots it sets (values, Address for a pointer into the
+# buffer, or Label for the address of one of the snippet's exits), and the
+# lines that set up what a register cannot give (a return address in
+# memory), run before the form's.
+Case = collections.namedtuple("Case", "form lines inputs setup", defaults=((),))
 Label = collections.namedtuple("Label", "exit")  # "exit" or "taken"
 
 MASK64 = (1 << 64) - 1
@@ -126,16 +132,25 @@ def fill(n):
     return bytes(data)
 
 
+def with_case(function, argument, case):
+    """A module's prologue or jump, given the case where it takes one."""
+    return function(argument, case) if function.__code__.co_argcount > 1 else function(argument)
+
+
 def generate(module, cases, work):
     """The snippets' assembly and the cases' tables, as files in work."""
     slots = module.SLOTS
     snippets = ["    .text"]
     for n, case in enumerate(cases):
         name = f"snippet_{n}"
-        snippets += module.prologue(name)
+        snippets += with_case(module.prologue, name, case)
+        snippets += ["    " + line.format(taken=f"{name}_taken") for line in case.setup]
+        snippets += [f"{name}_tested:"]
         snippets += ["    " + line.format(taken=f"{name}_taken") for line in case.lines]
-        snippets += [f"    .globl {name}_exit", f"{name}_exit:"] + ["    " + line for line in module.jump("conformance_return")]
-        snippets += [f"    .globl {name}_taken", f"{name}_taken:"] + ["    " + line for line in module.jump("conformance_taken")]
+        snippets += [f"    .globl {name}_exit", f"{name}_exit:"]
+        snippets += ["    " + line for line in with_case(module.jump, "conformance_return", case)]
+        snippets += [f"    .globl {name}_taken", f"{name}_taken:"]
+        snippets += ["    " + line for line in with_case(module.jump, "conformance_taken", case)]
         snippets += [f"    .size {name}, .-{name}"]
     with open(os.path.join(work, "conformance_snippets.S"), "w") as f:
         f.write("\n".join(snippets) + "\n")
@@ -146,7 +161,8 @@ def generate(module, cases, work):
             if isinstance(v, Label):
                 values.append(len(labels))
                 pointers.append(2)
-                labels.append(f"snippet_{n}_{v.exit}")
+                bit = getattr(module, "code_address_bit", lambda case: 0)(case)
+                labels.append(f"(const char *)snippet_{n}_{v.exit} + {bit}" if bit else f"snippet_{n}_{v.exit}")
             elif isinstance(v, Address):
                 values.append(BASES[v.base] + v.offset)
                 pointers.append(1)
@@ -316,7 +332,8 @@ def compare(module, forms, cases, probes, failures, args, work):
         try:
             obj = objects[f"snippet_{n}"]
             isa = isa_for(obj)
-            first = isa.instructions[min(isa.instructions)]
+            start = table[f"snippet_{n}"] & ~(0 if getattr(module, "BYTE_ADDRESSED", False) else 1)
+            first = isa.instructions[table[f"snippet_{n}_tested"] - start]
             read_as = module.form_of(isa, first)
             if read_as != case.form:
                 raise Unsupported(f"the model reads {first} as {read_as}, not as {case.form}")
