@@ -216,12 +216,13 @@ class Instruction:
         w = self.word
         self.r = field(w, 6, 10)
         self.immediate = (assemble_21(w & 0x1FFFFF) << 11) & 0xFFFFFFFF
+        shown = number(signed(self.immediate, 32))
         if self.opcode == 0x08:
             self.form, self.t = "ldil", self.r
-            self.text = f"ldil L%{self.immediate:x},{register_name(self.t)}"
+            self.text = f"ldil L%{shown},{register_name(self.t)}"
         else:
             self.form, self.t = "addil", 1
-            self.text = f"addil L%{self.immediate:x},{register_name(self.r)},r1"
+            self.text = f"addil L%{shown},{register_name(self.r)},r1"
 
     def decode_immediate(self):  # addi, subi, cmpiclr: an 11-bit immediate
         w = self.word
@@ -410,7 +411,7 @@ class Instruction:
             if op == 0x30 and self.r2:
                 return
             self.form = "bb/sar" if op == 0x30 else "bb"
-            position = "sar" if op == 0x30 else f"{self.position}"
+            position = "sar" if op == 0x30 else f"{self.position:x}"
             self.text = f"bb,{'<' if self.bit_set else '>='}{n} {register_name(self.r1)},{position},{self.target:x}"
             return
         completers = f",{self.condition}" if self.condition else ""
