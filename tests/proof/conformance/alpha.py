@@ -59,9 +59,10 @@ MODEL_FAULTS = [
     ("alpha.py", "self.put(state, i.rc, self.get_float(state, i.ra, i))",
      "self.put(state, i.rc, self.get_float(state, i.ra, i) & d.bv(0xFFFFFFFFFFFFF, 64))",
      "ftoit moves the fraction alone", "conformance"),
-    ("alpha.py", "self.put(state, i.rc, self.get_float(state, i.ra, i))",
-     "self.put(state, i.rc, self.get_float(state, i.ra, i) & d.bv(0xFFFFFFFFFFFFF, 64))",
-     "ftoit moves the fraction alone", "cross-validation"),
+    ("alpha.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
+     "a quadword stored in the wrong byte order", "conformance"),
+    ("alpha.py", "state.store(address, value, size, False, i)", "state.store(address, value, size, size == 8, i)",
+     "a quadword stored in the wrong byte order", "cross-validation"),
 ]
 
 
