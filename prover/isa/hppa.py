@@ -795,7 +795,7 @@ class Hppa32(Isa):
         if not isinstance(base, Address):
             raise Unsupported(f"an address from a register that holds data: {i}")
         if i.index is not None:
-            index = d.constant(self.data(state, i.index, i))
+            index = d.value(self.data(state, i.index, i))
             if index is None:
                 raise Unsupported(f"an address from an index the prover cannot place: {i}")
             offset = signed(index, 32) * (i.bytes if i.scaled else 1)
