@@ -18,9 +18,9 @@ module says, for the model's ISA:
   SLOTS: the names of the harness's 64-bit slots, in its order; "exit" among them;
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
   PLATFORM: the C file that writes the program's lines (conformance_linux.c by default);
-  FLAGS: extra compiler flags for the program (none by default);
   STATIC: whether the program is linked static (True by default; where the
       emulator cannot run a static program, False, and its -L finds the C library);
+  FLAGS: extra compiler flags for the program (none by default);
   prologue(name): the assembly lines that open a snippet function;
   jump(label): the lines that leave a snippet for the harness's label;
   cases(form, rng, count): about count cases of one of the model's forms, each a Case
