@@ -516,7 +516,8 @@ class Hppa32(Isa):
         return state.registers["fr4"]
 
     def frame_restored(self, state):
-        return state.registers["r30"] == Address("sp", 0) and state.return_target == Address("return", 0)
+        # (Address's comparison first: the register or the target may hold a term)
+        return Address("sp", 0) == state.registers["r30"] and Address("return", 0) == state.return_target
 
     # general registers; r0 reads as zero and ignores writes
     def get(self, state, n):
