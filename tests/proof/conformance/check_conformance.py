@@ -23,6 +23,8 @@ module says, for the model's ISA:
   SLOTS: the names of the harness's 64-bit slots, in its order; "exit" among them;
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
   PLATFORM: the C file that writes the program's lines (conformance_linux.c by default);
+  STATIC: whether the program is linked static (True by default; where the
+      emulator cannot run a static program, False, and its -L finds the C library);
   FLAGS: extra compiler flags for the program (none by default);
   prologue(name[, case]): the assembly lines that open a snippet function;
   jump(label[, case]): the lines that leave a snippet for the harness's label (each
@@ -302,7 +304,8 @@ def compare(module, forms, cases, probes, failures, args, work):
                                                                                        "conformance_linux.c")),
                os.path.join(HERE, module.HARNESS), os.path.join(work, "conformance_snippets.S"),
                os.path.join(work, "conformance_cases.c")]
-    build = args.cc + ["-O1", "-static", "-I", HERE] + list(getattr(module, "FLAGS", ())) + sources + ["-o", program]
+    linking = ["-static"] if getattr(module, "STATIC", True) else ["-no-pie"]
+    build = args.cc + ["-O1"] + linking + ["-I", HERE] + list(getattr(module, "FLAGS", ())) + sources + ["-o", program]
     built = subprocess.run(build, capture_output=True, text=True)
     if built.returncode != 0:
         sys.exit(f"the conformance program does not build:\n{' '.join(build)}\n{built.stderr[-4000:]}")
