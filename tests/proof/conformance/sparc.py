@@ -17,7 +17,7 @@ from check_conformance import Case, Label, double, edge_values, value
 
 from prover import binary64
 from prover.domain import Bits
-from prover.isa.sparc import CONDITIONS, FP_CONDITIONS, REGISTER_CONDITIONS, Codes, physical
+from prover.isa.sparc import CONDITIONS, FP_CONDITIONS, REGISTER_CONDITIONS, Codes
 from prover.machine import Address
 
 MODEL = "sparc"
@@ -311,6 +311,21 @@ def given_codes(bits):
     return Codes("given", nzvc=(bool(bits & 8), bool(bits & 4), bool(bits & 2), bool(bits & 1)))
 
 
+def held_in(name, depth):
+    """Where the model keeps the register of the given name in the window
+    depth saves below its window 0 (the harness's H): the globals and the
+    locals and ins of window 0 by their names, its outs (the ins of window
+    1) as "o<n>", and those of a window below it as "<name> of window
+    <depth>", the ins of each the outs of the window above. Stated here
+    apart from the model, whose window arithmetic is under test."""
+    kind, n = name[0], name[1:]
+    if kind == "g" or depth == 0:
+        return name
+    if kind == "i":
+        return f"o{n}" if depth == 1 else f"o{n} of window {depth - 1}"
+    return f"{name} of window {depth}"
+
+
 def enter(isa, state, inputs):
     d = state.d
     isa.free = lambda name, width: Unknown()
@@ -322,7 +337,7 @@ def enter(isa, state, inputs):
     for n in range(1, 8):
         state.registers[f"g{n}"] = number(inputs[f"g{n}"])
     for name_ in WINDOW:
-        state.registers[physical(name_, 1)] = number(inputs[name_])
+        state.registers[held_in(name_, 1)] = number(inputs[name_])
     for n in range(8):
         state.registers[f"l{n}"] = number(inputs[f"hl{n}"])
         state.registers[f"i{n}"] = number(inputs[f"hi{n}"])
@@ -341,7 +356,10 @@ def observe(isa, state, real, inputs):
     depth = state.registers["window"]
     slots = {}
     for name_ in [f"g{n}" for n in range(1, 8)] + WINDOW:
-        v = state.registers[physical(name_, depth)]
+        v = state.registers.get(held_in(name_, depth))
+        if v is None:  # the model has no such register: no value the processor can give
+            slots[name_] = -1
+            continue
         if isinstance(v, Unknown):
             continue
         slots[name_] = (real(v) if isinstance(v, Address) else v.v) & ((1 << 64) - 1)
