@@ -300,6 +300,20 @@ def make_case(form, rng):
         return Case(form, [f"{form} %fcc{cc}, %f{a}, %f{b}"], inputs)
     if form == "fzerod":
         return Case(form, [f"fzerod %f{rng.randrange(32) * 2}"], inputs)
+    if form in ("movdtox", "movstouw", "movstosw"):
+        source = rng.randrange(32) * 2 if form == "movdtox" else rng.randrange(32)
+        return Case(form, [f"{form} %f{source}, {name(d)}"], inputs)
+    if form in ("movxtod", "movwtos"):
+        destination = rng.randrange(32) * 2 if form == "movxtod" else rng.randrange(32)
+        return Case(form, [f"{form} {name(s1 or 1)}, %f{destination}"], inputs)
+    if form == "cbcond":  # no delay slot; no transfer of control right after one
+        condition = rng.choice([c for c in CONDITIONS if c not in ("a", "n")])
+        n = rng.choice(DATA)
+        second = name(rng.choice(DATA)) if rng.random() < 0.5 else str(rng.randint(-16, 15))
+        if second.startswith("%") and rng.random() < 0.3:
+            inputs[second[1:]] = inputs[slot_of(n)]
+        width = rng.choice("wx")
+        return Case(form, [f"c{width}b{condition} {name(n)}, {second}, {{taken}}", "nop"], inputs)
     return None
 
 
