@@ -70,10 +70,6 @@ class ConcreteDomain:
     def value(self, x):
         return x.v
 
-    def constant(self, x):
-        """The number x holds, unsigned, where the domain knows it (here always), else None."""
-        return x.v
-
     # bit-vector operations beyond the operators
     def shl(self, x, n): return Bits(x.v << n.v, x.w) if n.v < x.w else Bits(0, x.w)
     def lshr(self, x, n): return Bits(x.v >> n.v, x.w) if n.v < x.w else Bits(0, x.w)
@@ -165,8 +161,8 @@ class SymbolicDomain:
     def bv(self, v, w):
         return z3.BitVecVal(v, w)
 
-    def constant(self, x):
-        """The number x holds, unsigned, where the term is a constant, else None."""
+    def value(self, x):
+        """The number x is, where it is a constant term, else None."""
         x = z3.simplify(x)
         return x.as_long() if z3.is_bv_value(x) else None
 

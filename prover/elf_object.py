@@ -55,7 +55,10 @@ class FunctionObject:
     linked file every such section, in a relocatable one those that the
     function's relocations point into. A place is an address of the linked
     file, or in a relocatable one the section's index times 2^40 plus the
-    offset in it."""
+    offset in it; a REL relocation's place leaves out the addend that its
+    field holds. callees: the code of each function in another section of a
+    relocatable file that a relocation names, {name: bytes} (i386's
+    __x86.get_pc_thunk)."""
 
     def __init__(self, **fields):
         self.__dict__.update(fields)
@@ -177,7 +180,7 @@ def function_objects(path, wanted):
                 if linked:  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
                 constants = dict(linked_constants)
-                relocations = []
+                relocations, callees = [], {}
                 for r, symbols in relocations_of(elf, index):
                     if not address <= r["r_offset"] < address + size:
                         continue
@@ -185,11 +188,15 @@ def function_objects(path, wanted):
                     addend = r["r_addend"] if r.is_RELA() else 0
                     defined = isinstance(target["st_shndx"], int)
                     name = target.name or (elf.get_section(target["st_shndx"]).name if defined else "0")
-                    if defined and r.is_RELA():
+                    if defined:  # a REL relocation's addend is in the field: the ISA adds it
                         pointed = elf.get_section(target["st_shndx"])
                         if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
                             place = target["st_shndx"] * PLACE + target["st_value"] + addend
                             constants[target["st_shndx"] * PLACE] = pointed.data()
+                        elif target["st_info"]["type"] == "STT_FUNC" and target["st_shndx"] != index:
+                            # to its section's end where its symbol has no size (GCC's thunks)
+                            code = elf.get_section(target["st_shndx"]).data()[target["st_value"]:]
+                            callees[target.name] = code[:target["st_size"] or len(code)]
                     inside = symbol = None
                     if defined and target["st_shndx"] == index:
                         offset = target["st_value"] + addend - address
@@ -206,7 +213,7 @@ def function_objects(path, wanted):
                     mapping=[(at - address, kind) for at, kind in mappings.get(index, [])
                              if address <= at < address + size],
                     attributes=attributes, member=member, other=other, descriptor=descriptor,
-                    linked=linked, relocations=sorted(relocations), constants=constants)
+                    linked=linked, relocations=sorted(relocations), constants=constants, callees=callees)
 
 
 def function_object(path, symbol):

@@ -20,6 +20,12 @@
 #if defined(__FAST_MATH__) || __FINITE_MATH_ONLY__
 #error "modf needs IEEE 754 NaNs, infinities and signed zeros: -ffast-math or -ffinite-math-only reached this file after its own options"
 #endif
+// Clang's m68k target (to Clang 19) returns a double in d0 and d1 rather
+// than in fp0, where the m68k ABI with a 68881 has it, and makes the
+// division a call: callers built by GCC would read another value.
+#if defined(__m68k__) && defined(__clang__)
+#error "Clang's m68k target does not return a double in fp0 as the m68k ABI has it: build modf for m68k with GCC"
+#endif
 #if defined(__GNUC__) && !defined(__clang__) && !defined(__SUPPORT_SNAN__)
 #error "modf needs signaling NaNs kept: -fsignaling-nans is missing from this file's options"
 #endif

@@ -587,7 +587,7 @@ class Sparc64(Isa):
             raise Unsupported(f"the sum of two addresses: {i}")
         if isinstance(a, Address) or isinstance(b, Address):
             address, number = (a, b) if isinstance(a, Address) else (b, a)
-            known = d.constant(number)
+            known = d.value(number)
             if known is None:
                 raise Unsupported(f"an address plus a number the prover does not know: {i}")
             return address.plus(signed(known, 64))
@@ -703,7 +703,7 @@ class Sparc64(Isa):
     def sub(self, state, i):
         a, b = self.get(state, i.rs1, i), self.second(state, i)
         if isinstance(a, Address) and not isinstance(b, Address):
-            known = state.d.constant(b)
+            known = state.d.value(b)
             if known is None:
                 raise Unsupported(f"an address less a number the prover does not know: {i}")
             self.put(state, i.rd, a.plus(-signed(known, 64)))
@@ -717,7 +717,7 @@ class Sparc64(Isa):
         a, b = self.get(state, i.rs1, i), self.second(state, i)
         if i.form == "or" and (isinstance(a, Address) or isinstance(b, Address)):
             # a move of an address: or with %g0 or 0
-            if isinstance(a, Address) and not isinstance(b, Address) and d.constant(b) == 0:
+            if isinstance(a, Address) and not isinstance(b, Address) and d.value(b) == 0:
                 self.put(state, i.rd, a)
                 return
             if isinstance(b, Address) and i.rs1 == 0:

@@ -24,14 +24,27 @@ module says, for the model's ISA:
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
   PLATFORM: the C file that writes the program's lines (conformance_linux.c by default);
   FLAGS: extra compiler flags for the program (none by default);
-  prologue(name): the assembly lines that open a snippet function;
-  jump(label): the lines that leave a snippet for the harness's label;
+  prologue(name[, case]): the assembly lines that open a snippet function;
+  jump(label[, case]): the lines that leave a snippet for the harness's label (each
+      given the case where it takes one: 32-bit Arm's snippets are A32 or Thumb);
+  code_address_bit(case): what a code address of the case's snippet adds to its
+      label, as a register holds it (1 for Thumb code; 0 by default);
   cases(form, rng, count): about count cases of one of the model's forms, each a Case
-      whose inputs give every slot;
+      whose inputs give every slot, whose setup lines, if any, run first (and
+      "claims_nothing": True where the model must make no claim and refuse the
+      case, which a model claiming a result fails, its result compared);
   enter(isa, state, inputs): the model's state before the snippet;
   observe(isa, state, real, inputs): the slots after it, as the model has them (real
       maps an Address to the number the processor holds for it);
-  form_of(isa, instruction): the name of the form the model reads it as.
+  form_of(isa, instruction): the name of the form the model reads it as (the first
+      instruction after the case's setup);
+  BYTE_ADDRESSED: whether code lies at any byte, bit 0 of its addresses no
+      Thumb bit (False by default).
+  GAPS: {gap: (why, probe)} of what the processor or its emulator may not
+      show (none by default): probe(rng) gives a Case and a test of its out
+      slots, true where the effect shows; a gap whose probe finds it is
+      named, and compared(case, want, gaps) then gives {slot: the bits
+      compared} of each case (every bit of every slot by default).
 Exits 1 on a difference, a form without cases, or a case the model refuses."""
 
 import argparse
@@ -64,9 +77,11 @@ MEMORY_SIZE = 2048
 BASES = {"iptr": 512, "sp": 1536}
 
 # A case: the form it tests, its assembly lines ({taken} names the label a
-# branch takes), and the slots it sets (values, Address for a pointer into
-# the buffer, or Label for the address of one of the snippet's exits).
-Case = collections.namedtuple("Case", "form lines inputs")
+# branch takes), the slots it sets (values, Address for a pointer into the
+# buffer, or Label for the address of one of the snippet's exits), and the
+# lines that set up what a register cannot give (a return address in
+# memory), run before the form's.
+Case = collections.namedtuple("Case", "form lines inputs setup", defaults=((),))
 Label = collections.namedtuple("Label", "exit")  # "exit" or "taken"
 
 MASK64 = (1 << 64) - 1
@@ -117,16 +132,25 @@ def fill(n):
     return bytes(data)
 
 
+def with_case(function, argument, case):
+    """A module's prologue or jump, given the case where it takes one."""
+    return function(argument, case) if function.__code__.co_argcount > 1 else function(argument)
+
+
 def generate(module, cases, work):
     """The snippets' assembly and the cases' tables, as files in work."""
     slots = module.SLOTS
     snippets = ["    .text"]
     for n, case in enumerate(cases):
         name = f"snippet_{n}"
-        snippets += module.prologue(name)
+        snippets += with_case(module.prologue, name, case)
+        snippets += ["    " + line.format(taken=f"{name}_taken") for line in case.setup]
+        snippets += [f"{name}_tested:"]
         snippets += ["    " + line.format(taken=f"{name}_taken") for line in case.lines]
-        snippets += [f"    .globl {name}_exit", f"{name}_exit:"] + ["    " + line for line in module.jump("conformance_return")]
-        snippets += [f"    .globl {name}_taken", f"{name}_taken:"] + ["    " + line for line in module.jump("conformance_taken")]
+        snippets += [f"    .globl {name}_exit", f"{name}_exit:"]
+        snippets += ["    " + line for line in with_case(module.jump, "conformance_return", case)]
+        snippets += [f"    .globl {name}_taken", f"{name}_taken:"]
+        snippets += ["    " + line for line in with_case(module.jump, "conformance_taken", case)]
         snippets += [f"    .size {name}, .-{name}"]
     with open(os.path.join(work, "conformance_snippets.S"), "w") as f:
         f.write("\n".join(snippets) + "\n")
@@ -137,7 +161,8 @@ def generate(module, cases, work):
             if isinstance(v, Label):
                 values.append(len(labels))
                 pointers.append(2)
-                labels.append(f"snippet_{n}_{v.exit}")
+                bit = getattr(module, "code_address_bit", lambda case: 0)(case)
+                labels.append(f"(const char *)snippet_{n}_{v.exit} + {bit}" if bit else f"snippet_{n}_{v.exit}")
             elif isinstance(v, Address):
                 values.append(BASES[v.base] + v.offset)
                 pointers.append(1)
@@ -168,11 +193,16 @@ def symbols(path):
 
 def run_model(module, isa, case, n, table, memory_base):
     """The slots and the changed bytes of memory, as the model has them after the snippet."""
-    start = table[f"snippet_{n}"] & ~1
+    # bit 0 of an Arm Thumb snippet's code addresses is set; an ISA of code at
+    # any byte (BYTE_ADDRESSED, x86) has no such bit
+    thumb = 0 if getattr(module, "BYTE_ADDRESSED", False) else 1
+    start = table[f"snippet_{n}"] & ~thumb
     exits = {table[f"snippet_{n}_exit"] - start: 0, table[f"snippet_{n}_taken"] - start: 1}
     initial = fill(n)
 
     def real(address):
+        if address.base == "code":  # in the snippet's own code (a return address an x86 call pushes)
+            return start + address.offset
         return memory_base + BASES[address.base] + address.offset
 
     def initial_byte(address, instruction=None):
@@ -181,7 +211,7 @@ def run_model(module, isa, case, n, table, memory_base):
             raise Unsupported(f"a load outside the buffer at {address}: {instruction}")
         return Bits(initial[offset], 8)
 
-    thumb = table[f"snippet_{n}"] & 1  # an Arm Thumb snippet's code addresses have bit 0 set
+    thumb = table[f"snippet_{n}"] & thumb
     inputs = {slot: Bits(table[f"snippet_{n}_{v.exit}"] | thumb, 64) if isinstance(v, Label) else v
               for slot, v in case.inputs.items()}
     state = State(ConcreteDomain(module.rounding(inputs)))
@@ -198,7 +228,7 @@ def run_model(module, isa, case, n, table, memory_base):
             state = next(branch for condition, branch in outcomes if condition)
         if state.returned:  # a return, to the address a register held: an exit's
             target = state.return_target
-            reached = [e for e, k in exits.items() if isinstance(target, Bits) and target.v & ~1 == start + e]
+            reached = [e for e, k in exits.items() if isinstance(target, Bits) and target.v & ~thumb == start + e]
             if not reached:
                 raise Unsupported(f"the model returns to {target}, which is no exit of the snippet")
             state.pc = reached[0]
@@ -251,15 +281,20 @@ def main():
         if not made:
             failures.append(f"{form}: no conformance case")
         cases += made
+    probes = []
+    for gap, (why, probe) in sorted(getattr(module, "GAPS", {}).items()):
+        case, shows = probe(rng)
+        probes.append((gap, why, len(cases), shows))
+        cases.append(case)
 
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
-        return compare(module, forms, cases, failures, args, args.keep)
+        return compare(module, forms, cases, probes, failures, args, args.keep)
     with tempfile.TemporaryDirectory(prefix="conformance-") as work:
-        return compare(module, forms, cases, failures, args, work)
+        return compare(module, forms, cases, probes, failures, args, work)
 
 
-def compare(module, forms, cases, failures, args, work):
+def compare(module, forms, cases, probes, failures, args, work):
     """The cases run by the processor and by the model; 1 if any differs."""
     generate(module, cases, work)
     program = os.path.join(work, "conformance_runner")
@@ -283,6 +318,12 @@ def compare(module, forms, cases, failures, args, work):
     slots = module.SLOTS
     by_form = collections.Counter()
     differing = collections.Counter()
+    gaps = set()
+    for gap, why, n, shows in probes:  # what the processor shows, before any comparison
+        if not shows(dict(zip(slots, (int(v, 16) for v in lines[n][2:2 + len(slots)])))):
+            gaps.add(gap)
+            print(f"not shown here, so not compared: {gap}: {why}")
+    left_out = refused = 0
     for n, (case, line) in enumerate(zip(cases, lines)):
         by_form[case.form] += 1
         got = dict(zip(slots, (int(v, 16) for v in line[2:2 + len(slots)])))
@@ -291,17 +332,23 @@ def compare(module, forms, cases, failures, args, work):
         try:
             obj = objects[f"snippet_{n}"]
             isa = isa_for(obj)
-            first = isa.instructions[min(isa.instructions)]
+            start = table[f"snippet_{n}"] & ~(0 if getattr(module, "BYTE_ADDRESSED", False) else 1)
+            first = isa.instructions[table[f"snippet_{n}_tested"] - start]
             read_as = module.form_of(isa, first)
             if read_as != case.form:
                 raise Unsupported(f"the model reads {first} as {read_as}, not as {case.form}")
             want, want_memory = run_model(module, isa, case, n, table, memory_base)
         except Unsupported as e:
+            if case.inputs.get("claims_nothing"):
+                refused += 1
+                continue
             differing[case.form] += 1
             failures.append(f"{where}: the model refuses it: {e}")
             continue
+        compared = module.compared(case, want, gaps) if gaps else {}
+        left_out += any(compared.get(slot, MASK64) != MASK64 for slot in want)
         wrong = [f"{slot} {got[slot]:#x} where the model has {want[slot]:#x}"
-                 for slot in slots if slot in want and want[slot] != got[slot]]
+                 for slot in slots if slot in want and (want[slot] ^ got[slot]) & compared.get(slot, MASK64)]
         if want_memory != got_memory:
             wrong.append(f"memory {sorted(got_memory.items())} where the model has {sorted(want_memory.items())}")
         if wrong:
@@ -315,6 +362,10 @@ def compare(module, forms, cases, failures, args, work):
         print(f"... and {len(failures) - 30} more")
     for form in forms:
         print(f"{form}: {by_form[form]} cases, {differing[form]} differ")
+    if gaps:
+        print(f"{left_out} cases with bits left out for the gaps named above, the rest of them compared")
+    if refused:
+        print(f"{refused} cases on which the model claims nothing, as it must")
     unrun = len(getattr(module, "UNRUN", {}))
     print(f"{module.MODEL}: {len(forms)} forms, {len(cases)} cases run by the processor and by the model: "
           f"{len(failures)} failures" + (f"; {unrun} forms no emulator runs, named above" if unrun else ""))
