@@ -20,7 +20,9 @@ inline double positive_zero_built_in_the_stack() noexcept
 {
     using aliasing_double [[gnu::may_alias]] = double;
     alignas(double) volatile uint32_t zero_words[2] = {0, 0};
-    return *reinterpret_cast<volatile aliasing_double *>(zero_words);
+    // Through void: where the processor wants aligned accesses, -Wcast-align
+    // would take the words' own alignment for the place's, which alignas raised.
+    return *static_cast<volatile aliasing_double *>(static_cast<volatile void *>(zero_words));
 }
 
 // The argument is stored bit for bit and +0 / value returned: ±0 for an
