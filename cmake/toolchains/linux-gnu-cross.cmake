@@ -34,7 +34,7 @@ if(COMPAT_MODF_COMPILER STREQUAL "clang")
     # riscv64-linux-gnu, 12): so it is given a GCC prefix of its own that
     # holds the triplet's installation alone.
     set(CMAKE_C_COMPILER clang)
-    set(CMAKE_CXX_COMPILER clang++)
+    compat_modf_default_cxx_compiler(clang++)
     set(CMAKE_C_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
     set(CMAKE_CXX_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
     # The prover's fixtures in assembly, which Clang otherwise assembles for the host.
@@ -67,7 +67,7 @@ if(COMPAT_MODF_COMPILER STREQUAL "clang")
     endif()
 else()
     set(CMAKE_C_COMPILER ${COMPAT_MODF_TRIPLET}-gcc)
-    set(CMAKE_CXX_COMPILER ${COMPAT_MODF_TRIPLET}-g++)
+    compat_modf_default_cxx_compiler(${COMPAT_MODF_TRIPLET}-g++)
 endif()
 
 set(COMPAT_MODF_TARGET_SYSROOT /usr/${COMPAT_MODF_TRIPLET})
