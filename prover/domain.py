@@ -70,6 +70,10 @@ class ConcreteDomain:
     def value(self, x):
         return x.v
 
+    def constant(self, x):
+        """x's number, where it is the same on every path: always, here."""
+        return x.v
+
     # bit-vector operations beyond the operators
     def shl(self, x, n): return Bits(x.v << n.v, x.w) if n.v < x.w else Bits(0, x.w)
     def lshr(self, x, n): return Bits(x.v >> n.v, x.w) if n.v < x.w else Bits(0, x.w)
@@ -160,6 +164,11 @@ class SymbolicDomain:
 
     def bv(self, v, w):
         return z3.BitVecVal(v, w)
+
+    def constant(self, x):
+        """x's number, where it is the same on every path, else None."""
+        x = z3.simplify(x)
+        return x.as_long() if z3.is_bv_value(x) else None
 
     def shl(self, x, n): return x << n
     def lshr(self, x, n): return z3.LShR(x, n)

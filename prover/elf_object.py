@@ -23,9 +23,12 @@ class NotFound(Exception):
 # A relocation the linker still applies to the function's bytes: where (offset
 # in the function), its type (kind: by name where pyelftools knows it, number:
 # by number), what it names (target, as "symbol+addend"), the place of the
-# read-only data it points to (or None), and the offset in the function it
-# points to where it points into the function itself (or None).
-Relocation = collections.namedtuple("Relocation", "offset kind number target place inside")
+# read-only data it points to (or None), the offset in the function it
+# points to where it points into the function itself (or None), and the
+# place it points to whatever the section there (address: S + A, or None for
+# an undefined symbol).
+Relocation = collections.namedtuple("Relocation", "offset kind number target place inside address",
+                                    defaults=(None,))
 
 
 class FunctionObject:
@@ -48,10 +51,18 @@ class FunctionObject:
     each a Relocation; the ISA's semantics resolve them or refuse the
     object (isa_for).
     constants: the read-only data the code may load, {place: bytes}: in a
-    linked file every such section, in a relocatable one those that the
-    function's relocations point into. A place is an address of the linked
-    file, or in a relocatable one the section's index times 2^40 plus the
-    offset in it."""
+    linked file every such section and the function's own code, in a
+    relocatable one those that the function's relocations point into, or the
+    words of data_relocations. A place is an address of the linked file, or
+    in a relocatable one the section's index times 2^40 plus the offset in
+    it. place: the function's code's own place.
+    data_relocations: the words beyond the function's bytes that the linker
+    or the loader fills, which the code may load (a global offset table's
+    entries): {place: Relocation} with the word's place as its offset, of the
+    relocations of the sections the function's relocations point into and of
+    its own section outside its bytes; in a linked file, its dynamic
+    relocations, each with the addend as its address where it names no
+    symbol."""
 
     def __init__(self, **fields):
         self.__dict__.update(fields)
@@ -137,6 +148,38 @@ def code_of_descriptor(elf, s):
     raise NotFound(f"the descriptor {s.name} points to no code")
 
 
+def relocation_of(elf, r, symbols, offset):
+    """A relocation as Relocation, at offset, its target's place where it is defined."""
+    target, place, address = symbols.get_symbol(r["r_info_sym"]), None, None
+    addend = r["r_addend"] if r.is_RELA() else 0
+    defined = isinstance(target["st_shndx"], int)
+    name = target.name or (elf.get_section(target["st_shndx"]).name if defined else "0")
+    if defined and r.is_RELA():
+        address = target["st_shndx"] * PLACE + target["st_value"] + addend
+        pointed = elf.get_section(target["st_shndx"])
+        if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
+            place = address
+    return Relocation(offset, describe_reloc_type(r["r_info_type"], elf), r["r_info_type"], f"{name}{addend:+d}",
+                      place, None, address)
+
+
+def dynamic_relocations(elf):
+    """A linked file's dynamic relocations, by the address of the word each fills."""
+    found = {}
+    for section in elf.iter_sections():
+        if isinstance(section, RelocationSection) and section["sh_type"] in ("SHT_RELA", "SHT_REL") and \
+                section["sh_flags"] & SH_FLAGS.SHF_ALLOC:
+            symbols = elf.get_section(section["sh_link"]) if section["sh_link"] else None
+            for r in section.iter_relocations():
+                addend = r["r_addend"] if r.is_RELA() else 0
+                named = r["r_info_sym"] and symbols is not None
+                name = symbols.get_symbol(r["r_info_sym"]).name if named else "0"
+                found[r["r_offset"]] = Relocation(r["r_offset"], describe_reloc_type(r["r_info_type"], elf),
+                                                  r["r_info_type"], f"{name}{addend:+d}", None, None,
+                                                  None if named else addend)
+    return found
+
+
 def function_objects(path, wanted):
     """(name, FunctionObject) of each defined function symbol whose name
     wanted(name) accepts, with the relocations that the linker still applies
@@ -152,6 +195,7 @@ def function_objects(path, wanted):
         # a linked file's read-only data, every section of it, by address
         linked_constants = {c["sh_addr"]: c.data() for c in elf.iter_sections() if read_only_data(c)} \
             if linked else {}
+        linked_relocations = dynamic_relocations(elf) if linked else {}
         for section in elf.iter_sections():
             if not isinstance(section, SymbolTableSection):
                 continue
@@ -173,25 +217,33 @@ def function_objects(path, wanted):
                 if linked:  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
                 constants = dict(linked_constants)
-                relocations = []
+                if linked:
+                    constants[text["sh_addr"]] = text.data()
+                relocations, data_relocations = [], dict(linked_relocations)
+                pointed_sections = set()
                 for r, symbols in relocations_of(elf, index):
                     if not address <= r["r_offset"] < address + size:
+                        if not linked:
+                            word = relocation_of(elf, r, symbols, index * PLACE + r["r_offset"])
+                            data_relocations[word.offset] = word
                         continue
-                    target, place = symbols.get_symbol(r["r_info_sym"]), None
-                    addend = r["r_addend"] if r.is_RELA() else 0
-                    defined = isinstance(target["st_shndx"], int)
-                    name = target.name or (elf.get_section(target["st_shndx"]).name if defined else "0")
-                    if defined and r.is_RELA():
-                        pointed = elf.get_section(target["st_shndx"])
-                        if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
-                            place = target["st_shndx"] * PLACE + target["st_value"] + addend
-                            constants[target["st_shndx"] * PLACE] = pointed.data()
-                    inside = None
-                    if defined and target["st_shndx"] == index:
-                        offset = target["st_value"] + addend - address
-                        inside = offset if 0 <= offset < size else None
-                    relocations.append(Relocation(r["r_offset"] - address, describe_reloc_type(r["r_info_type"], elf),
-                                                  r["r_info_type"], f"{name}{addend:+d}", place, inside))
+                    relocation = relocation_of(elf, r, symbols, r["r_offset"] - address)
+                    if relocation.place is not None:
+                        constants[relocation.place // PLACE * PLACE] = elf.get_section(relocation.place // PLACE).data()
+                    target = symbols.get_symbol(r["r_info_sym"])
+                    if isinstance(target["st_shndx"], int):
+                        pointed_sections.add(target["st_shndx"])
+                        if target["st_shndx"] == index:
+                            offset = target["st_value"] + (r["r_addend"] if r.is_RELA() else 0) - address
+                            relocation = relocation._replace(inside=offset if 0 <= offset < size else None)
+                    relocations.append(relocation)
+                for pointed in sorted(pointed_sections - {index}):
+                    for r, symbols in relocations_of(elf, pointed):
+                        word = relocation_of(elf, r, symbols, pointed * PLACE + r["r_offset"])
+                        data_relocations[word.offset] = word
+                for word in data_relocations.values():
+                    if word.place is not None and not linked:
+                        constants[word.place // PLACE * PLACE] = elf.get_section(word.place // PLACE).data()
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 yield s.name, FunctionObject(
@@ -200,7 +252,8 @@ def function_objects(path, wanted):
                     mapping=[(at - address, kind) for at, kind in mappings.get(index, [])
                              if address <= at < address + size],
                     attributes=attributes, member=member, other=other, descriptor=descriptor,
-                    linked=linked, relocations=sorted(relocations), constants=constants)
+                    linked=linked, relocations=sorted(relocations), constants=constants,
+                    place=value if linked else index * PLACE + value, data_relocations=data_relocations)
 
 
 def function_object(path, symbol):
