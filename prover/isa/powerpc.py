@@ -20,7 +20,8 @@ each VSX register as its two doublewords (registers 0-31: "f<n>", the
 floating-point register, and "f<n>_1"; 32-63: "v<n>_0" and "v<n>_1", the
 vector register v<n>), a doubleword an instruction leaves undefined
 UNDEFINED, which no form reads; each condition register field as (lt, gt,
-eq, so), four Booleans; XER's summary overflow "so" and carry "ca" as
+eq, so), four Booleans; XER's summary overflow "so" and carry "ca" (and on
+64-bit processors POWER9's "ca32", the carry out of the low words) as
 Booleans; the link and count registers "lr" and "ctr".
 
 Addresses: Address("sp", n) and Address("iptr", n) as the machine keeps
@@ -88,7 +89,7 @@ X31 = {0: "cmp", 32: "cmpl", 28: "and", 60: "andc", 124: "nor", 284: "eqv", 316:
        887: "lfiwzx", 983: "stfiwx",
        588: "lxsdx", 716: "stxsdx", 12: "lxsiwzx", 76: "lxsiwax", 140: "stxsiwx",
        51: "mfvsrd", 115: "mfvsrwz", 179: "mtvsrd", 211: "mtvsrwa", 243: "mtvsrwz", 307: "mfvsrld",
-       435: "mtvsrdd", 403: "mtvsrws", 219: "brd", 155: "brw", 187: "brh"}
+       435: "mtvsrdd", 403: "mtvsrws", 187: "brd", 155: "brw", 219: "brh"}
 RECORDABLE = {"and", "andc", "nor", "eqv", "xor", "orc", "or", "nand", "slw", "srw", "sraw", "srawi", "sld", "srd",
               "srad", "cntlzw", "cntlzd", "cnttzw", "cnttzd", "extsb", "extsh", "extsw"}
 # XL-forms of primary opcode 19.
@@ -196,13 +197,15 @@ def form(word):
                     "extsw", "brd", "brw", "brh") and rb:  # rB reserved
             return None
         if name == "mfcr":
+            if word >> 20 & 1:  # mfocrf: one field
+                return "mfocrf" if not word & 0x00000801 and bin(word >> 12 & 0xFF).count("1") == 1 else None
             return "mfcr" if not word & 0x001FF801 else None
         if name == "mtcrf":
             if word & 0x00000801 or word >> 20 & 1 and bin(word >> 12 & 0xFF).count("1") != 1:
                 return None
             return "mtocrf" if word >> 20 & 1 else "mtcrf"
         if name == "setb":
-            return name if not word & 0x0063F801 else None
+            return name if not word & 0x0003F801 else None
         if name.startswith("set"):
             return name if not rb and not rc else None
         if name in ("mfvsrd", "mfvsrwz", "mfvsrld", "mtvsrd", "mtvsrwa", "mtvsrwz", "mtvsrws"):
@@ -406,6 +409,8 @@ class PowerPC(Isa):
             state.registers[f"cr{n}"] = tuple(d.eq(free(f"cr{n}{b}", 1), d.bv(1, 1)) for b in "lges")
         state.registers["so"] = d.eq(free("xer_so", 1), d.bv(1, 1))
         state.registers["ca"] = d.eq(free("xer_ca", 1), d.bv(1, 1))
+        if self.WIDTH == 64:
+            state.registers["ca32"] = d.eq(free("xer_ca32", 1), d.bv(1, 1))
         state.registers["ctr"] = free("ctr", self.WIDTH)
 
     # helpers
@@ -658,6 +663,10 @@ class PowerPC(Isa):
         d = state.d
         w = self.WIDTH
         total = d.zext(a, 1) + d.zext(b, 1) + d.zext(self.boolean_bits(state, carry_in, 1), w)
+        if w == 64:  # POWER9's CA32: the carry out of the low words
+            low = d.zext(d.extract(31, 0, a), 1) + d.zext(d.extract(31, 0, b), 1) + \
+                d.zext(self.boolean_bits(state, carry_in, 1), 32)
+            state.registers["ca32"] = d.eq(d.extract(32, 32, low), d.bv(1, 1))
         return d.extract(w - 1, 0, total), d.eq(d.extract(w, w, total), d.bv(1, 1))
 
     def form_addic(self, state, i):
@@ -859,6 +868,8 @@ class PowerPC(Isa):
         lost = d.ite(d.ult(amount, d.bv(width, width)), ~d.shl(d.bv(-1 % (1 << width), width), amount),
                      d.bv(-1 % (1 << width), width)) & source
         state.registers["ca"] = d.and_(d.slt(source, d.bv(0, width)), d.not_(d.eq(lost, d.bv(0, width))))
+        if self.WIDTH == 64:
+            state.registers["ca32"] = state.registers["ca"]
         self.set(state, i, d.sext(result, self.WIDTH - width) if width < self.WIDTH else result)
 
     def form_sraw(self, state, i):
@@ -936,8 +947,7 @@ class PowerPC(Isa):
     def form_rldcl(self, state, i, left=True):
         d = state.d
         amount = d.zext(d.extract(5, 0, self.data(state, i.rb, i)), 58)
-        bound = i.mb6 >> 1 | (i.mb6 & 1) << 5  # the MDS-form's mb field, its sixth bit first
-        m = mask(bound, 63, 64) if left else mask(0, bound, 64)
+        m = mask(i.mb6, 63, 64) if left else mask(0, i.mb6, 64)
         self.set(state, i, self.rotate_doubleword(state, i, amount) & self.bv(state, m))
 
     def form_rldcr(self, state, i):
@@ -1001,6 +1011,19 @@ class PowerPC(Isa):
         bits = [self.boolean_bits(state, self.cr_bit(state, n), 1) for n in range(32)]
         word = d.concat(*bits)
         state.registers[f"r{i.rt}"] = d.zext(word, 32) if self.WIDTH == 64 else word
+
+    def form_mfocrf(self, state, i):
+        """One field into its place in rT; the other bits undefined: in the
+        proof free, so nothing rests on them, and zero where the model runs
+        (as the processors give them)."""
+        d = state.d
+        n = 7 - (i.word >> 12 & 0xFF).bit_length() + 1
+        field = d.concat(*[self.boolean_bits(state, self.cr_bit(state, 4 * n + k), 1) for k in range(4)])
+        other = d.fresh("mfocrf", self.WIDTH) if d.symbolic else d.bv(0, self.WIDTH)
+        place = 28 - 4 * n
+        keep = ((1 << self.WIDTH) - 1) ^ (0xF << place)
+        state.registers[f"r{i.rt}"] = (other & d.bv(keep, self.WIDTH)) | d.shl(d.zext(field, self.WIDTH - 4),
+                                                                               d.bv(place, self.WIDTH))
 
     def form_mtcrf(self, state, i):
         d = state.d
@@ -1415,7 +1438,7 @@ def operands(i):
     if f in ("rldicl", "rldicr", "rldic", "rldimi"):
         return (i.ra, i.rt, i.sh6, i.mb6)
     if f in ("rldcl", "rldcr"):
-        return (i.ra, i.rt, i.rb, i.mb6 >> 1 | (i.mb6 & 1) << 5)
+        return (i.ra, i.rt, i.rb, i.mb6)
     if f == "isel":
         return (i.rt, i.ra, i.rb, i.rc_field)
     if f in ("sradi", "extswsli"):
@@ -1438,6 +1461,8 @@ def operands(i):
         return (i.rt, i.ra)
     if f == "mfcr":
         return (i.rt,)
+    if f == "mfocrf":
+        return (i.rt, i.word >> 12 & 0xFF)
     if f in ("mtcrf", "mtocrf"):
         return (i.word >> 12 & 0xFF, i.rt)
     if f == "mfspr":

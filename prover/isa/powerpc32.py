@@ -106,7 +106,7 @@ INTEGER_FORMS = (
     "subfc.", "subfe", "subfe.", "subfme", "subfme.", "subfze", "subfze.", "neg", "neg.", "mullw", "mullw.",
     "mulhw", "mulhw.", "mulhwu", "mulhwu.", "mr", "and", "and.", "andc", "andc.", "nor", "nor.", "eqv", "eqv.",
     "xor", "xor.", "orc", "orc.", "or", "or.", "nand", "nand.", "slw", "slw.", "srw", "srw.", "sraw", "sraw.",
-    "srawi", "srawi.", "cntlzw", "cntlzw.", "extsb", "extsb.", "extsh", "extsh.", "mfcr", "mtcrf", "mtocrf",
+    "srawi", "srawi.", "cntlzw", "cntlzw.", "extsb", "extsb.", "extsh", "extsh.", "mfcr", "mfocrf", "mtcrf", "mtocrf",
     "mfspr", "mtspr", "lbz", "lbzu", "lbzx", "lbzux", "lhz", "lhzu", "lhzx", "lhzux", "lha", "lhau", "lhax", "lhaux",
     "lwz", "lwzu", "lwzx", "lwzux", "stb", "stbu", "stbx", "stbux", "sth", "sthu", "sthx", "sthux", "stw", "stwu",
     "stwx", "stwux", "lhbrx", "lwbrx", "sthbrx", "stwbrx", "lmw", "stmw")

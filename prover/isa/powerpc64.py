@@ -60,7 +60,7 @@ INTEGER_FORMS = (
     "sraw.", "srawi", "srawi.", "sld", "sld.", "srd", "srd.", "srad", "srad.", "cntlzw", "cntlzw.", "cntlzd",
     "cntlzd.", "cnttzw", "cnttzw.", "cnttzd", "cnttzd.", "popcntb", "popcntw", "popcntd", "extsb", "extsb.", "extsh",
     "extsh.", "extsw", "extsw.", "cmpb", "setb", "setbc", "setbcr", "setnbc", "setnbcr", "brd", "brw", "brh",
-    "mfcr", "mtcrf", "mtocrf", "mfspr", "mtspr",
+    "mfcr", "mfocrf", "mtcrf", "mtocrf", "mfspr", "mtspr",
     "lbz", "lbzu", "lbzx", "lbzux", "lhz", "lhzu", "lhzx", "lhzux", "lha", "lhau", "lhax", "lhaux", "lwz", "lwzu",
     "lwzx", "lwzux", "lwa", "lwax", "lwaux", "ld", "ldu", "ldx", "ldux", "stb", "stbu", "stbx", "stbux", "sth", "sthu",
     "sthx", "sthux", "stw", "stwu", "stwx", "stwux", "std", "stdu", "stdx", "stdux", "lhbrx", "lwbrx", "ldbrx",

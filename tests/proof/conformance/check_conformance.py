@@ -19,6 +19,7 @@ module says, for the model's ISA:
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
   PLATFORM: the C file that writes the program's lines (conformance_linux.c by default);
   FLAGS: extra compiler flags for the program (none by default);
+  ENVIRONMENT: variables for the emulator's run (the processor QEMU emulates: QEMU_CPU);
   prologue(name): the assembly lines that open a snippet function;
   jump(label): the lines that leave a snippet for the harness's label;
   cases(form, rng, count): about count cases of one of the model's forms, each a Case
@@ -60,9 +61,10 @@ BASES = {"iptr": 512, "sp": 1536}
 
 # A case: the form it tests, its assembly lines ({taken} names the label a
 # branch takes), and the slots it sets (values, Address for a pointer into
-# the buffer, or Label for the address of one of the snippet's exits).
+# the buffer, or Label for the address of one of the snippet's exits, or of
+# another label snippet_N_<name> that the module's prologue defines).
 Case = collections.namedtuple("Case", "form lines inputs")
-Label = collections.namedtuple("Label", "exit")  # "exit" or "taken"
+Label = collections.namedtuple("Label", "exit")  # "exit", "taken", or the name of the prologue's label
 
 MASK64 = (1 << 64) - 1
 
@@ -142,6 +144,7 @@ def generate(module, cases, work):
     c = ["#include <stdint.h>",
          f"const unsigned long conformance_case_count = {len(cases)}, conformance_slot_count = {len(slots)};"]
     c += [f"extern char snippet_{n}[], snippet_{n}_exit[], snippet_{n}_taken[];" for n in range(len(cases))]
+    c += [f"extern char {label}[];" for label in sorted(set(labels)) if not label.endswith(("_exit", "_taken"))]
     c.append("const void *const conformance_snippets[] = {" +
              ", ".join(f"snippet_{n}" for n in range(len(cases))) + "};")
     c.append("const uint64_t conformance_inputs[] = {" + ", ".join(f"UINT64_C({v:#x})" for v in values) + "};")
@@ -168,6 +171,8 @@ def run_model(module, isa, case, n, table, memory_base):
     initial = fill(n)
 
     def real(address):
+        if address.base == "constant":  # a place of the linked program itself: its address
+            return address.offset
         return memory_base + BASES[address.base] + address.offset
 
     def initial_byte(address, instruction=None):
@@ -260,7 +265,8 @@ def compare(module, forms, cases, failures, args, work):
     built = subprocess.run(build, capture_output=True, text=True)
     if built.returncode != 0:
         sys.exit(f"the conformance program does not build:\n{' '.join(build)}\n{built.stderr[-4000:]}")
-    ran = subprocess.run(args.emulator + [program], capture_output=True, text=True)
+    ran = subprocess.run(args.emulator + [program], capture_output=True, text=True,
+                         env={**os.environ, **getattr(module, "ENVIRONMENT", {})})
     lines = [line.split() for line in ran.stdout.splitlines() if line.startswith("case ")]
     if ran.returncode != 0 or "cases: done" not in ran.stdout or len(lines) != len(cases):
         sys.exit(f"the conformance program failed (status {ran.returncode}, {len(lines)} of {len(cases)} "
