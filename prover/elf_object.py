@@ -226,6 +226,8 @@ def function_objects(path, wanted):
                         if not linked:
                             word = relocation_of(elf, r, symbols, index * PLACE + r["r_offset"])
                             data_relocations[word.offset] = word
+                            if word.address is not None:
+                                pointed_sections.add(word.address // PLACE)
                         continue
                     relocation = relocation_of(elf, r, symbols, r["r_offset"] - address)
                     if relocation.place is not None:

@@ -301,7 +301,7 @@ def compare(module, forms, cases, failures, args, work):
             wrong.append(f"memory {sorted(got_memory.items())} where the model has {sorted(want_memory.items())}")
         if wrong:
             differing[case.form] += 1
-            inputs = ", ".join(f"{k}={v:#x}" if not isinstance(v, Address) else f"{k}={v}"
+            inputs = ", ".join(f"{k}={v:#x}" if not isinstance(v, (Address, Label)) else f"{k}={v}"
                                for k, v in case.inputs.items() if k in want)
             failures.append(f"{where}: {'; '.join(wrong)} (inputs {inputs})")
     for failure in failures[:30]:

@@ -16,7 +16,4 @@ SLOTS = WIDTH.slots
 prologue, cases, enter, observe = WIDTH.prologue, WIDTH.cases, WIDTH.enter, WIDTH.observe
 
 # Faults put into a copy of the model, each of which a check must catch (check_model_faults.py).
-MODEL_FAULTS = [
-    ("powerpc.py", "        bits = 6 if width == 32 else 7", "        bits = 5 if width == 32 else 6",
-     "slw and srw take the amount modulo 32, sld and srd modulo 64", "conformance"),
-]
+MODEL_FAULTS = [fault[:5] for fault in powerpc_cases.FAULTS if 64 in fault[5]]

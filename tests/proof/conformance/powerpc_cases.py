@@ -28,6 +28,64 @@ SINGLES = (0, 0x80000000, 0x3F800000, 0xBF800000, 0x40700000, 0x7F7FFFFF, 0x0080
            0x7FC00000, 0x7F800001, 0xFFBFFFFF, 0x00000001, 0x007FFFFF, 0x80400000)
 
 
+# Faults put into a copy of the model, each of which a check must catch
+# (check_model_faults.py): (file, text, faulty text, what is wrong, check,
+# the widths it applies to).
+FAULTS = [
+    ("powerpc.py", "        bits = 6 if width == 32 else 7", "        bits = 5 if width == 32 else 6",
+     "slw and srw take the amount modulo 32, sld and srd modulo 64", "conformance", (32, 64)),
+    ("powerpc.py", 'carry_in = {"addc": False, "subfc": True}.get(name, state.registers["ca"])',
+     'carry_in = {"addc": False, "subfc": True}.get(name, False)',
+     "adde, subfe, addze and the like ignore the carry in", "conformance", (32, 64)),
+    ("powerpc.py", "        state.store(address, value, size, self.big_endian, i)",
+     "        state.store(address, value, size, size == 1 or not self.big_endian, i)",
+     "a store of the wrong bytes: each wider than a byte in the other byte order", "conformance", (32, 64)),
+    ("powerpc.py", "        state.store(address, value, size, self.big_endian, i)",
+     "        state.store(address, value, size, size == 1 or not self.big_endian, i)",
+     "a store of the wrong bytes: each wider than a byte in the other byte order", "cross-validation", (32, 64)),
+    ("powerpc.py", "return mask(i.mb + 32, i.me + 32, 64) if self.WIDTH == 64 else mask(i.mb, i.me, 32)",
+     "return mask(i.mb + 32, i.me + 32, 64) if self.WIDTH == 64 else mask(i.me, i.mb, 32)",
+     "rlwinm, rlwnm and rlwimi with the mask's bounds swapped", "conformance", (32,)),
+    ("powerpc.py", "return mask(i.mb + 32, i.me + 32, 64) if self.WIDTH == 64 else mask(i.mb, i.me, 32)",
+     "return mask(i.me + 32, i.mb + 32, 64) if self.WIDTH == 64 else mask(i.mb, i.me, 32)",
+     "rlwinm, rlwnm and rlwimi with the mask's bounds swapped", "conformance", (64,)),
+    ("powerpc.py", "self.set(state, i, self.rotate_doubleword(state, i) & self.bv(state, mask(i.mb6, 63, 64)))",
+     "self.set(state, i, self.rotate_doubleword(state, i) & self.bv(state, mask(i.mb6 & 31, 63, 64)))",
+     "rldicl with the mask's sixth bit lost", "conformance", (64,)),
+    ("powerpc.py", "(less, greater, d.eq(a, b), state.registers[\"so\"])", "(less, greater, d.eq(a, b), False)",
+     "a compare that leaves XER's summary overflow out of its field", "conformance", (32, 64)),
+    ("powerpc.py", "conditions.append(zero if bo & 2 else d.not_(zero))",
+     "conditions.append(d.not_(zero) if bo & 2 else zero)",
+     "a branch on the count register with the sense of its test inverted", "conformance", (32, 64)),
+    ("powerpc.py", 'self.extend(state, value, size, kind == "sign")', "self.extend(state, value, size, False)",
+     "lha and lwa extend with zeros", "conformance", (32, 64)),
+    ("powerpc.py", "d.ite(nan, fb, fb ^ d.bv(1 << 63, 64))", "d.ite(nan, fb, fb)",
+     "fadd subtracts", "conformance", (32, 64)),
+    ("powerpc.py", '(relations["lt"], relations["gt"], relations["eq"], relations["unordered"])',
+     '(relations["lt"], relations["gt"], relations["eq"], False)',
+     "fcmpu and fcmpo never find their operands unordered", "conformance", (32, 64)),
+    ("powerpc.py", "relations, flags = d.fp_compare(fa, fb, self.nan_rule, signaling)",
+     "relations, flags = d.fp_compare(fa, fb, self.nan_rule, False)",
+     "fcmpo raises invalid for a signaling NaN only, as fcmpu does", "conformance", (32, 64)),
+    ("powerpc.py", '"crandc": lambda d, a, b: d.and_(a, d.not_(b))', '"crandc": lambda d, a, b: d.and_(a, b)',
+     "crandc as crand", "conformance", (32, 64)),
+    ("powerpc.py", "state.registers[\"ca\"] = d.and_(d.slt(source, d.bv(0, width)), d.not_(d.eq(lost, d.bv(0, width))))",
+     "state.registers[\"ca\"] = d.not_(d.eq(lost, d.bv(0, width)))",
+     "sraw, srawi, srad and sradi set the carry for a positive source too", "conformance", (32, 64)),
+    ("powerpc.py", "    return d.concat(sign, widened, mantissa)", "    return d.concat(sign, widened, d.concat(fraction, d.bv(0, 29)))",
+     "lfs widens a subnormal single without normalizing it", "conformance", (64,)),
+    ("powerpc.py", "self.write_scalar(state, i.xt, d.sext(d.extract(31, 0, self.data(state, i.ra, i)), 32))",
+     "self.write_scalar(state, i.xt, d.zext(d.extract(31, 0, self.data(state, i.ra, i)), 32))",
+     "mtvsrwa extends with zeros", "conformance", (64,)),
+    ("powerpc.py", 'return Address("constant", self.code_place + i.address + i.d)',
+     'return Address("constant", self.code_place + i.address + 4 + i.d)',
+     "a PC-relative address from the suffix rather than the prefix", "conformance", (64,)),
+    ("powerpc.py", "first, second = state.registers[a[selector >> 1]], state.registers[b[selector & 1]]",
+     "first, second = state.registers[a[selector & 1]], state.registers[b[selector >> 1]]",
+     "xxpermdi with its selector's bits swapped", "conformance", (64,)),
+]
+
+
 class Width:
     """The width's registers, slots and harness."""
 
