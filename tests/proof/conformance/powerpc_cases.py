@@ -24,6 +24,8 @@ NO_COUNT_BO = tuple(b for b in BRANCH_BO if b & 4)
 SI16 = (0, 1, -1, 2, 0x7FFF, -0x8000, 0x100, -0x100)
 UI16 = (0, 1, 0xFFFF, 0x8000, 0x7FFF, 0xFF00)
 # single-precision patterns that widen exactly: zeros, normals, infinities, NaNs, subnormals
+# The words before each snippet: subnormal singles, which a load normalizes, and NaNs.
+DATA_SINGLES = (0x00000001, 0x00400000, 0x807FFFFF, 0x00012345, 0x7F800001, 0xFFC00001, 0x00800000, 0x80000000)
 SINGLES = (0, 0x80000000, 0x3F800000, 0xBF800000, 0x40700000, 0x7F7FFFFF, 0x00800000, 0x7F800000, 0xFF800000,
            0x7FC00000, 0x7F800001, 0xFFBFFFFF, 0x00000001, 0x007FFFFF, 0x80400000)
 
@@ -73,7 +75,7 @@ FAULTS = [
      "state.registers[\"ca\"] = d.not_(d.eq(lost, d.bv(0, width)))",
      "sraw, srawi, srad and sradi set the carry for a positive source too", "conformance", (32, 64)),
     ("powerpc.py", "    return d.concat(sign, widened, mantissa)", "    return d.concat(sign, widened, d.concat(fraction, d.bv(0, 29)))",
-     "lfs widens a subnormal single without normalizing it", "conformance", (64,)),
+     "lfs widens a subnormal single without normalizing it", "conformance", (32, 64)),
     ("powerpc.py", "self.write_scalar(state, i.xt, d.sext(d.extract(31, 0, self.data(state, i.ra, i)), 32))",
      "self.write_scalar(state, i.xt, d.zext(d.extract(31, 0, self.data(state, i.ra, i)), 32))",
      "mtvsrwa extends with zeros", "conformance", (64,)),
@@ -103,8 +105,12 @@ class Width:
 
     # the harness's side
     def prologue(self, name):
+        """The snippet's data (the singles a load widens), which its loads
+        reach through a label, and the code that enters it."""
         load = "ld" if self.bits == 64 else "lwz"
-        return ["    .p2align 6", f"    .globl {name}_enter", f"{name}_enter:",
+        return ["    .p2align 6", f"    .globl {name}_data", f"{name}_data:",
+                "    .long " + ", ".join(f"{w:#x}" for w in DATA_SINGLES),
+                f"    .globl {name}_enter", f"{name}_enter:",
                 f"    {load} 31, {self.ctr_offset}(31)", "    mtctr 31", "    li 31, 0", "    .p2align 6",
                 f"    .globl {name}", f"    .type {name}, @function", f"{name}:"]
 
@@ -124,6 +130,8 @@ class Width:
         for n in range(32):
             v = inputs.get(f"r{n}", 0)
             state.registers[f"r{n}"] = v if isinstance(v, (Address, Bits)) else d.bv(v, self.bits)
+        for n in inputs.get("data_registers", ()):  # the address of the snippet's data, a place of the program
+            state.registers[f"r{n}"] = Address("constant", state.registers[f"r{n}"].v)
         for slot in self.vsr_slots:
             state.registers[slot] = d.bv(inputs[slot], 64)
         cr = inputs["cr"]
@@ -266,8 +274,8 @@ class Width:
             return make(f"mfcr {t}")
         if name == "mfocrf":
             return make(f"mfocrf {t}, {1 << rng.randrange(8)}")
-        if name == "mtcrf":
-            return make(f"mtcrf {rng.randrange(256)}, {t}")
+        if name == "mtcrf":  # one field is mtocrf, which the assembler makes of it for POWER4 on
+            return make(f"mtcrf {rng.choice([f for f in range(256) if bin(f).count('1') != 1])}, {t}")
         if name == "mtocrf":
             return make(f"mtocrf {1 << rng.randrange(8)}, {t}")
         if name == "mfspr":
@@ -361,6 +369,12 @@ class Width:
             while target == a or (indexed and target == b):  # a base loaded over, or an address stored as data
                 target = rng.choice(GPRS)
         place, displacement = self.place(rng, size, 4 if ds else size)
+        if kind == "single" and rng.random() < 0.5:  # the snippet's own subnormal singles and NaNs
+            index = 4 * rng.randrange(len(DATA_SINGLES))
+            data = {f"r{a}": Label("data"), "data_registers": (a,)}
+            if indexed:
+                return make(f"{form} {target}, {a}, {b}", **data, **{f"r{b}": index})
+            return make(f"{form} {target}, {index}({a}){', 0' if prefixed else ''}", **data)
         if prefixed:
             if not kind.startswith("store") and rng.random() < 0.4:  # from the program counter: the code's own bytes
                 return make(f"{form} {target}, {rng.choice([0, 8, -8, 16])}(0), 1")
