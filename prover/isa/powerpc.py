@@ -107,7 +107,7 @@ XX2 = {345: "xsabsdp", 361: "xsnabsdp", 377: "xsnegdp"}
 # The floating-point forms of primary opcode 63: A-forms by their 5-bit
 # extended opcode (frC clear), X-forms by their 10-bit one.
 FP_A = {18: "fdiv", 20: "fsub", 21: "fadd"}
-FP_X = {0: "fcmpu", 32: "fcmpo", 72: "fmr", 40: "fneg", 264: "fabs", 136: "fnabs", 8: "fcpsgn",
+FP_X = {0: "fcmpu", 32: "fcmpo", 72: "fmr", 40: "fneg", 264: "fabs", 136: "fnabs", 8: "fcpsgn", 12: "frsp",
         38: "mtfsb1", 70: "mtfsb0", 134: "mtfsfi", 711: "mtfsf"}
 FP_CONTROL = ("mtfsb1", "mtfsb0", "mtfsfi", "mtfsf")
 # POWER10's prefixed forms: (prefix type, suffix opcode).
@@ -246,6 +246,8 @@ def form(word):
             return name if not word & 0x00600001 else None
         if name in ("fmr", "fneg", "fabs", "fnabs"):
             return name + dot if not ra else None
+        if name == "frsp":
+            return name if not ra and not rc else None
         if name == "fcpsgn":
             return name + dot
     return None
@@ -335,7 +337,10 @@ class PowerPC(Isa):
     def accepts(cls, obj):
         raise NotImplementedError
 
-    OBJDUMP = ("-m", "powerpc:common", "-M", "raw,power10")  # for check_powerpc_decoding.py
+    # objdump's options for check_powerpc_decoding.py, by processor: POWER10's
+    # reading, and for the branch hints of the first PowerPCs (the y bit, whose
+    # encodings POWER4 on reserve) the generic one's
+    OBJDUMP = (("-m", "powerpc:common", "-M", "raw,power10"), ("-m", "powerpc:common", "-M", "raw,ppc"))
 
     def operands(self, i):
         return operands(i)
@@ -1240,6 +1245,20 @@ class PowerPC(Isa):
     def form_fcpsgn(self, state, i):
         self.write_scalar(state, i.rt, self.sign_operation(state, i, "copy", f"f{i.rb}", f"f{i.ra}"))
 
+    def form_frsp(self, state, i):
+        """A double rounded to single precision: of a constant a single holds
+        exactly (a zero, an infinity, a normal single), as GCC makes a
+        constant loaded as a single, the same bits with no flag, and so no
+        operation; of anything else an operation the prover refuses."""
+        value = self.read(state, f"f{i.rb}", i)
+        bits = state.d.constant(value)
+        exponent, fraction = None if bits is None else bits >> 52 & 0x7FF, None if bits is None else bits & (1 << 52) - 1
+        exact = bits is not None and (exponent == 0 and fraction == 0 or exponent == 0x7FF and fraction == 0 or
+                                      1023 - 126 <= exponent <= 1023 + 127 and not fraction & (1 << 29) - 1)
+        if not exact:
+            raise Unsupported(f"a rounding to single precision of what may not be a single: {i}")
+        self.write_scalar(state, i.rt, value)
+
     def control(self, state, i):
         state.events.append(Event("control", i))
 
@@ -1487,7 +1506,7 @@ def operands(i):
         return (i.rt, i.ra, i.rb)
     if f in ("fcmpu", "fcmpo"):
         return (i.rt >> 2, i.ra, i.rb)
-    if f in ("fmr", "fneg", "fabs", "fnabs"):
+    if f in ("fmr", "fneg", "fabs", "fnabs", "frsp"):
         return (i.rt, i.rb)
     if f == "mtfsfi":
         return (i.rt >> 2, i.word >> 12 & 15, i.word >> 16 & 1)

@@ -112,7 +112,7 @@ INTEGER_FORMS = (
     "stwx", "stwux", "lhbrx", "lwbrx", "sthbrx", "stwbrx", "lmw", "stmw")
 FLOATING_POINT_FORMS = (
     "lfs", "lfsu", "lfsx", "lfsux", "lfd", "lfdu", "lfdx", "lfdux", "stfd", "stfdu", "stfdx", "stfdux", "stfiwx",
-    "fsub", "fdiv", "fadd", "fcmpu", "fcmpo", "fmr", "fneg", "fabs", "fnabs",
+    "fsub", "fdiv", "fadd", "fcmpu", "fcmpo", "fmr", "fneg", "fabs", "fnabs", "frsp",
     "mtfsb0", "mtfsb1", "mtfsfi", "mtfsf", "mtfsb0.", "mtfsb1.", "mtfsfi.", "mtfsf.")
 
 

@@ -69,7 +69,7 @@ INTEGER_FORMS = (
 FLOATING_POINT_FORMS = (
     "lfs", "lfsu", "lfsx", "lfsux", "lfd", "lfdu", "lfdx", "lfdux", "stfd", "stfdu", "stfdx", "stfdux", "lfiwax",
     "lfiwzx", "stfiwx", "plfs", "plfd", "pstfd", "fsub", "fdiv", "fadd", "fcmpu", "fcmpo", "fmr", "fneg", "fabs",
-    "fnabs", "fcpsgn", "mtfsb0", "mtfsb1", "mtfsfi", "mtfsf", "mtfsb0.", "mtfsb1.", "mtfsfi.", "mtfsf.",
+    "fnabs", "frsp", "fcpsgn", "mtfsb0", "mtfsb1", "mtfsfi", "mtfsf", "mtfsb0.", "mtfsb1.", "mtfsfi.", "mtfsf.",
     "lxsdx", "stxsdx", "lxsd", "stxsd", "plxsd", "pstxsd", "lxsiwzx", "lxsiwax", "stxsiwx",
     "mfvsrd", "mfvsrwz", "mfvsrld", "mtvsrd", "mtvsrwz", "mtvsrwa", "mtvsrdd", "mtvsrws",
     "xssubdp", "xsdivdp", "xsadddp", "xscmpudp", "xscmpodp", "xscpsgndp", "xsabsdp", "xsnabsdp", "xsnegdp",
@@ -93,7 +93,7 @@ class PowerPC64(PowerPC):
     nan_rule = FirstNanQuieted(DEFAULT_NAN)
     float_callee_saved = tuple(f"f{n}" for n in range(14, 32)) + tuple(f"v{n}" for n in range(20, 32))
     relocation_types = (TOC16, TOC16_HA, TOC16_LO, TOC16_DS, TOC16_LO_DS, REL16_HA, REL16_LO, PCREL34)
-    OBJDUMP = ("-m", "powerpc:common64", "-M", "raw,power10")
+    OBJDUMP = (("-m", "powerpc:common64", "-M", "raw,power10"), ("-m", "powerpc:common64", "-M", "raw,ppc64"))
     forms = INTEGER_FORMS + FLOATING_POINT_FORMS
 
     @classmethod

@@ -21,6 +21,7 @@ GPRS = list(range(31))  # r31 is the harness's
 # bc's BO fields: every valid one (its z bits clear, no reserved hint), the hints among them.
 BRANCH_BO = (0, 2, 4, 6, 7, 8, 10, 12, 14, 15, 16, 18, 20, 24, 25, 26, 27)
 NO_COUNT_BO = tuple(b for b in BRANCH_BO if b & 4)
+Y_HINT_BO = (5, 13, 17, 19)  # 001zy, 011zy, 1z00y, 1z01y with y set
 SI16 = (0, 1, -1, 2, 0x7FFF, -0x8000, 0x100, -0x100)
 UI16 = (0, 1, 0xFFFF, 0x8000, 0x7FFF, 0xFF00)
 # single-precision patterns that widen exactly: zeros, normals, infinities, NaNs, subnormals
@@ -82,6 +83,10 @@ FAULTS = [
     ("powerpc.py", 'return Address("constant", self.code_place + i.address + i.d)',
      'return Address("constant", self.code_place + i.address + 4 + i.d)',
      "a PC-relative address from the suffix rather than the prefix", "conformance", (64,)),
+    ("powerpc.py", "            raise Unsupported(f\"a rounding to single precision of what may not be a single: {i}\")\n"
+     "        self.write_scalar(state, i.rt, value)",
+     "            raise Unsupported(f\"a rounding to single precision of what may not be a single: {i}\")\n"
+     "        self.write_scalar(state, i.rb, value)", "frsp writes its source register", "conformance", (32, 64)),
     ("powerpc.py", "first, second = state.registers[a[selector >> 1]], state.registers[b[selector & 1]]",
      "first, second = state.registers[a[selector & 1]], state.registers[b[selector >> 1]]",
      "xxpermdi with its selector's bits swapped", "conformance", (64,)),
@@ -216,7 +221,11 @@ class Width:
             return make(f"{name} {field}, {a}, {b}", **{f"r{a}": x, f"r{b}": y if a != b else x})
         if name == "bc":
             bo, bi = rng.choice(BRANCH_BO), rng.randrange(32)
-            return make(f"bc {bo}, {bi}, {{taken}}", ctr=rng.choice([0, 1, 2, value(rng, w)]))
+            ctr = rng.choice([0, 1, 2, value(rng, w)])
+            if rng.random() < 0.25:  # the first PowerPCs' y-bit hints, which the assembler takes for no processor of ours
+                bo = rng.choice(Y_HINT_BO)
+                return make(f".long (16 << 26) | ({bo} << 21) | ({bi} << 16) | (({{taken}} - .) & 0xfffc)", ctr=ctr)
+            return make(f"bc {bo}, {bi}, {{taken}}", ctr=ctr)
         if name == "bcl":
             return make("bcl 20, 31, .+4")
         if name == "bl":
@@ -294,6 +303,12 @@ class Width:
             return make(f"{name} {rng.randrange(8)}, {fa}, {fb}")
         if name in ("fmr", "fneg", "fabs", "fnabs"):
             return make(f"{form} {rng.randrange(32)}, {rng.randrange(32)}")
+        if name == "frsp":  # of what a single holds exactly: the model has no other
+            source = rng.randrange(32)
+            exact = rng.choice([0, 1 << 63, 0x7FF0000000000000, 0xFFF0000000000000, 0x3FF0000000000000,
+                                0x47EFFFFFE0000000, 0x3810000000000000, rng.getrandbits(1) << 63 |
+                                rng.randrange(1023 - 126, 1023 + 128) << 52 | rng.getrandbits(23) << 29])
+            return make(f"frsp {rng.randrange(32)}, {source}", **{f"f{source}": exact})
         # The writes of the FPSCR leave its enables clear: one set with its
         # exception bit would trap at once.
         if name in ("mtfsb0", "mtfsb1"):
