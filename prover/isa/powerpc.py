@@ -305,20 +305,23 @@ LOW_PARTS = {ADDR16_LO: "absolute", TOC16_LO: "toc", TOC16_LO_DS: "toc", REL16_L
 
 
 class Pending(Address):
-    """The high part of a relocated address (an addis of sym@ha), which only
-    the low part's form (sym@l) completes: its kind ("absolute", "toc", "pc"),
-    the address it was added to (for "pc"), and the relocation's value."""
+    """A part of a relocated address, which only the other part completes:
+    the high part (an addis of sym@ha) that the low part's form (sym@l)
+    completes, or an absolute address's low part (li of sym@l, Clang's
+    order) that an addis of sym@ha completes; its kind ("absolute", "toc",
+    "pc"), the address it was added to (for "pc"), the relocation's value,
+    and which part it is."""
 
-    def __init__(self, kind, base, value):
+    def __init__(self, kind, base, value, part="high"):
         super().__init__("pending", 0)
-        self.kind, self.base_address, self.value = kind, base, value
+        self.kind, self.base_address, self.value, self.part = kind, base, value, part
 
     def plus(self, n):
         raise Unsupported(f"the high part of a relocated address used as an address: {self}")
 
     def __eq__(self, other):
-        return isinstance(other, Pending) and (self.kind, self.base_address, self.value) == \
-            (other.kind, other.base_address, other.value)
+        return isinstance(other, Pending) and (self.kind, self.base_address, self.value, self.part) == \
+            (other.kind, other.base_address, other.value, other.part)
 
     def __hash__(self):
         return hash((self.kind, self.value))
@@ -514,7 +517,9 @@ class PowerPC(Isa):
                 raise Unsupported(f"a TOC offset of {target} added to what is not the TOC pointer: {i}")
             return Address("constant", address)
         kind = LOW_PARTS.get(number)
-        if kind is None or not isinstance(base, Pending) or base.kind != kind:
+        if kind == "absolute" and i.ra == 0 and i.form == "addi" and address is not None:
+            return Pending(kind, None, address, "low")  # li of sym@l: the high part follows
+        if kind is None or not isinstance(base, Pending) or base.kind != kind or base.part != "high":
             raise Unsupported(f"a low part of {target}'s address added to what is not its high part: {i}")
         if kind == "pc":
             if address is None and target.startswith(".TOC.") and base.value == ".TOC.":
@@ -533,6 +538,8 @@ class PowerPC(Isa):
         base = state.registers[f"r{i.ra}"] if i.ra else None
         if kind == "absolute" and i.ra == 0 and address is not None:
             return Pending(kind, None, address)
+        if kind == "absolute" and isinstance(base, Pending) and base == Pending(kind, None, address, "low"):
+            return Address("constant", address)
         if kind == "toc" and i.ra == 2 and base == Address("toc", 0) and address is not None:
             return Pending(kind, None, address)
         if kind == "pc" and isinstance(base, Address) and base.base == "constant":
