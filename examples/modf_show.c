@@ -5,6 +5,7 @@
 #include <compat_modf.h>
 
 #include <errno.h>
+#include <float.h>
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,8 +18,9 @@ static uint64_t bits_of(double value)
     return bits;
 }
 
-/* Parses all of text as a number strtod accepts (out-of-range values become
-   infinities or zeros as strtod gives them) or as bits: and a 64-bit pattern
+/* Parses all of text as a number strtod accepts (a value out of range
+   becomes the infinity or zero strtod gives, which the program says) or as
+   bits: and a 64-bit pattern
    of 1 to 16 hexadecimal digits, 0x before them or not, and nothing else;
    fewer than 16 digits are the pattern's lowest, which the program says. */
 static int parse_number(const char *text, double *value)
@@ -43,7 +45,19 @@ static int parse_number(const char *text, double *value)
         return 1;
     }
     *value = strtod(text, &end);
-    return end != text && *end == '\0';
+    if (end == text || *end != '\0')
+        return 0;
+    if (errno == ERANGE && (*value == 0 || *value > DBL_MAX || *value < -DBL_MAX))
+        fprintf(stderr, "%s: out of a double's range, read as %.17g\n", text, *value);
+    return 1;
+}
+
+static void usage(FILE *to, const char *program)
+{
+    fprintf(to, "usage: %s NUMBER...\n"
+                "  NUMBER: as strtod reads it (3.75, -0, 0x1p52, inf, nan), or bits:0x... for a 64-bit pattern\n"
+                "Prints each number's fractional and integral parts, as values and as bit patterns.\n",
+            program);
 }
 
 int main(int argc, char **argv)
@@ -51,10 +65,12 @@ int main(int argc, char **argv)
     int status = EXIT_SUCCESS, printed_header = 0;
     int i;
 
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        usage(stdout, argv[0]);
+        return EXIT_SUCCESS;
+    }
     if (argc < 2) {
-        fprintf(stderr, "usage: %s NUMBER...\n"
-                        "  NUMBER: as strtod reads it (3.75, -0, 0x1p52, inf, nan), or bits:0x... for a 64-bit pattern\n",
-                argv[0]);
+        usage(stderr, argv[0]);
         return EXIT_FAILURE;
     }
     for (i = 1; i < argc; ++i) {

@@ -25,9 +25,13 @@ class NotFound(Exception):
 # by number), what it names (target, as "symbol+addend"), the place of the
 # read-only data it points to (or None), the offset in the function it
 # points to where it points into the function itself (or None), and the
-# place it points to whatever the section there (address: S + A, or None for
-# an undefined symbol).
-Relocation = collections.namedtuple("Relocation", "offset kind number target place inside address",
+# offset from the function's start of the symbol it names, its addend left
+# out, where that symbol lies in the function's section (or None), and the
+# addend a RELA relocation holds (0 for REL, whose addend is in the bytes it
+# patches, which only the ISA reads), and the place it points to whatever the
+# section there (address: S + A of a RELA relocation, or None for an
+# undefined symbol).
+Relocation = collections.namedtuple("Relocation", "offset kind number target place inside symbol addend address",
                                     defaults=(None,))
 
 
@@ -51,11 +55,14 @@ class FunctionObject:
     each a Relocation; the ISA's semantics resolve them or refuse the
     object (isa_for).
     constants: the read-only data the code may load, {place: bytes}: in a
-    linked file every such section and the function's own code, in a
-    relocatable one those that the function's relocations point into, or the
-    words of data_relocations. A place is an address of the linked file, or
-    in a relocatable one the section's index times 2^40 plus the offset in
-    it. place: the function's code's own place.
+    linked file every such section, in a relocatable one those that the
+    function's relocations point into. A place is an address of the linked
+    file, or in a relocatable one the section's index times 2^40 plus the
+    offset in it; a REL relocation's place leaves out the addend that its
+    field holds. A linked file's constants also hold the function's own
+    section. callees: the code of each function in another section of a
+    relocatable file that a relocation names, {name: bytes} (i386's
+    __x86.get_pc_thunk). place: the function's code's own place.
     data_relocations: the words beyond the function's bytes that the linker
     or the loader fills, which the code may load (a global offset table's
     entries): {place: Relocation} with the word's place as its offset, of the
@@ -149,7 +156,7 @@ def code_of_descriptor(elf, s):
 
 
 def relocation_of(elf, r, symbols, offset):
-    """A relocation as Relocation, at offset, its target's place where it is defined."""
+    """A relocation of a data word as Relocation, at offset, its target's place where it is defined."""
     target, place, address = symbols.get_symbol(r["r_info_sym"]), None, None
     addend = r["r_addend"] if r.is_RELA() else 0
     defined = isinstance(target["st_shndx"], int)
@@ -160,7 +167,7 @@ def relocation_of(elf, r, symbols, offset):
         if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
             place = address
     return Relocation(offset, describe_reloc_type(r["r_info_type"], elf), r["r_info_type"], f"{name}{addend:+d}",
-                      place, None, address)
+                      place, None, None, addend, address)
 
 
 def dynamic_relocations(elf):
@@ -175,7 +182,7 @@ def dynamic_relocations(elf):
                 named = r["r_info_sym"] and symbols is not None
                 name = symbols.get_symbol(r["r_info_sym"]).name if named else "0"
                 found[r["r_offset"]] = Relocation(r["r_offset"], describe_reloc_type(r["r_info_type"], elf),
-                                                  r["r_info_type"], f"{name}{addend:+d}", None, None,
+                                                  r["r_info_type"], f"{name}{addend:+d}", None, None, None, addend,
                                                   None if named else addend)
     return found
 
@@ -219,8 +226,8 @@ def function_objects(path, wanted):
                 constants = dict(linked_constants)
                 if linked:
                     constants[text["sh_addr"]] = text.data()
-                relocations, data_relocations = [], dict(linked_relocations)
-                pointed_sections = set()
+                relocations, callees = [], {}
+                data_relocations, pointed_sections = dict(linked_relocations), set()
                 for r, symbols in relocations_of(elf, index):
                     if not address <= r["r_offset"] < address + size:
                         if not linked:
@@ -229,16 +236,30 @@ def function_objects(path, wanted):
                             if word.address is not None:
                                 pointed_sections.add(word.address // PLACE)
                         continue
-                    relocation = relocation_of(elf, r, symbols, r["r_offset"] - address)
-                    if relocation.place is not None:
-                        constants[relocation.place // PLACE * PLACE] = elf.get_section(relocation.place // PLACE).data()
-                    target = symbols.get_symbol(r["r_info_sym"])
-                    if isinstance(target["st_shndx"], int):
+                    target, place = symbols.get_symbol(r["r_info_sym"]), None
+                    addend = r["r_addend"] if r.is_RELA() else 0
+                    defined = isinstance(target["st_shndx"], int)
+                    name = target.name or (elf.get_section(target["st_shndx"]).name if defined else "0")
+                    if defined:  # a REL relocation's addend is in the field: the ISA adds it
+                        pointed = elf.get_section(target["st_shndx"])
+                        if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
+                            place = target["st_shndx"] * PLACE + target["st_value"] + addend
+                            constants[target["st_shndx"] * PLACE] = pointed.data()
+                        elif target["st_info"]["type"] == "STT_FUNC" and target["st_shndx"] != index:
+                            # to its section's end where its symbol has no size (GCC's thunks)
+                            code = elf.get_section(target["st_shndx"]).data()[target["st_value"]:]
+                            callees[target.name] = code[:target["st_size"] or len(code)]
                         pointed_sections.add(target["st_shndx"])
-                        if target["st_shndx"] == index:
-                            offset = target["st_value"] + (r["r_addend"] if r.is_RELA() else 0) - address
-                            relocation = relocation._replace(inside=offset if 0 <= offset < size else None)
-                    relocations.append(relocation)
+                    inside = symbol = None
+                    if defined and target["st_shndx"] == index:
+                        offset = target["st_value"] + addend - address
+                        inside = offset if 0 <= offset < size else None
+                        symbol = target["st_value"] - address
+                    pointed_to = target["st_shndx"] * PLACE + target["st_value"] + addend \
+                        if defined and r.is_RELA() else None
+                    relocations.append(Relocation(r["r_offset"] - address, describe_reloc_type(r["r_info_type"], elf),
+                                                  r["r_info_type"], f"{name}{addend:+d}", place, inside, symbol,
+                                                  addend, pointed_to))
                 for pointed in sorted(pointed_sections - {index}):
                     for r, symbols in relocations_of(elf, pointed):
                         word = relocation_of(elf, r, symbols, pointed * PLACE + r["r_offset"])
@@ -254,7 +275,7 @@ def function_objects(path, wanted):
                     mapping=[(at - address, kind) for at, kind in mappings.get(index, [])
                              if address <= at < address + size],
                     attributes=attributes, member=member, other=other, descriptor=descriptor,
-                    linked=linked, relocations=sorted(relocations), constants=constants,
+                    linked=linked, relocations=sorted(relocations), constants=constants, callees=callees,
                     place=value if linked else index * PLACE + value, data_relocations=data_relocations)
 
 

@@ -23,8 +23,20 @@
 #if defined(__GNUC__) && !defined(__clang__) && !defined(__SUPPORT_SNAN__)
 #error "modf needs signaling NaNs kept: -fsignaling-nans is missing from this file's options"
 #endif
-#if defined(__GNUC__) && !defined(__clang__) && !defined(__ROUNDING_MATH__)
-#error "modf needs the rounding mode of run time: -frounding-math is missing from this file's options"
+// GCC says -frounding-math by a macro only from GCC 12 on; every version
+// shows it by folding: without it, 1.0 / 3.0 is a constant, whose rounding
+// the mode of run time could not change, and the call below to a function
+// that is an error to call stays, failing the build.
+#if defined(__GNUC__) && !defined(__clang__)
+namespace compat_modf {
+[[gnu::error("modf needs the rounding mode of run time: -frounding-math is missing from this file's options")]]
+void rounding_mode_taken_at_compile_time();
+inline void require_rounding_mode_of_run_time()
+{
+    if (__builtin_constant_p(1.0 / 3.0))
+        rounding_mode_taken_at_compile_time();
+}
+}
 #endif
 
 // The one place where the processor's word size, which its pointers have,
@@ -32,8 +44,14 @@
 // arithmetic, the 32-bit one builds every result with integer operations.
 // Everything is inlined into modf, which calls nothing: Clang for i386 would
 // otherwise leave the split out of line, a call.
+// Declared first, as the C library's header would: a project's
+// -Wmissing-declarations or -Wmissing-prototypes asks it of every function.
+extern "C" double modf(compat_modf::modf_parameter value, double *iptr) noexcept;
 extern "C" [[gnu::flatten]] double modf(compat_modf::modf_parameter value, double *iptr) noexcept
 {
+#if defined(__GNUC__) && !defined(__clang__)
+    compat_modf::require_rounding_mode_of_run_time();
+#endif
     if constexpr (sizeof(void *) >= 8 && compat_modf::binary64_in_hardware)
         return compat_modf::split_with_64_bit_words(value, iptr);
     else

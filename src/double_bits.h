@@ -41,10 +41,19 @@ public:
 
     // Writes the pattern with integer stores: no floating-point register,
     // which on some processors would quiet a signaling NaN, and no call.
+    // The type may alias a double: Clang's -Wundefined-reinterpret-cast,
+    // which does not look at the attribute, is wrong about it.
     void store(double *to) const noexcept
     {
         using aliasing_pattern [[gnu::may_alias]] = uint64_t;
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wundefined-reinterpret-cast"
+#endif
         *reinterpret_cast<aliasing_pattern *>(to) = pattern_;
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     }
 
     // A zero with this value's sign, built from a positive zero without arithmetic.

@@ -14,8 +14,21 @@ namespace compat_modf {
 class words_in_memory {
 public:
     explicit words_in_memory(const volatile uint32_t *words) noexcept : words_(words) {}
+// Clang's -Wunsafe-buffer-usage asks for a bounds-checked container where a
+// pointer is indexed; these two indices are the double's own two words.
+#ifdef __clang__
+#if __has_warning("-Wunsafe-buffer-usage")
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunsafe-buffer-usage"
+#endif
+#endif
     uint32_t upper_word() const noexcept { return words_[upper_first ? 0 : 1]; }
     uint32_t lower_word() const noexcept { return words_[upper_first ? 1 : 0]; }
+#ifdef __clang__
+#if __has_warning("-Wunsafe-buffer-usage")
+#pragma clang diagnostic pop
+#endif
+#endif
 
 private:
     static constexpr bool upper_first = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;

@@ -33,8 +33,7 @@ if(COMPAT_MODF_COMPILER STREQUAL "clang")
     # bare-metal GCC's among them (riscv64-unknown-elf, 12.2.0, over
     # riscv64-linux-gnu, 12): so it is given a GCC prefix of its own that
     # holds the triplet's installation alone.
-    set(CMAKE_C_COMPILER clang)
-    compat_modf_default_cxx_compiler(clang++)
+    set(compilers_here clang clang++)
     set(CMAKE_C_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
     set(CMAKE_CXX_COMPILER_TARGET ${COMPAT_MODF_TRIPLET})
     # The prover's fixtures in assembly, which Clang otherwise assembles for the host.
@@ -66,9 +65,17 @@ if(COMPAT_MODF_COMPILER STREQUAL "clang")
         endforeach()
     endif()
 else()
-    set(CMAKE_C_COMPILER ${COMPAT_MODF_TRIPLET}-gcc)
-    compat_modf_default_cxx_compiler(${COMPAT_MODF_TRIPLET}-g++)
+    set(compilers_here ${COMPAT_MODF_TRIPLET}-gcc ${COMPAT_MODF_TRIPLET}-g++)
 endif()
+# A compiler given on the command line (another version of the same
+# compiler: -DCMAKE_CXX_COMPILER=clang++-13, ...-g++-11) takes the place of
+# the toolchain's own.
+foreach(language C CXX)
+    list(POP_FRONT compilers_here compiler)
+    if(NOT DEFINED CACHE{CMAKE_${language}_COMPILER})
+        set(CMAKE_${language}_COMPILER ${compiler})
+    endif()
+endforeach()
 
 set(COMPAT_MODF_TARGET_SYSROOT /usr/${COMPAT_MODF_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH ${COMPAT_MODF_TARGET_SYSROOT})

@@ -36,13 +36,3 @@ function(compat_modf_require_tools)
             "On Debian: sudo apt-get install ${packages}")
     endif()
 endfunction()
-
-# The toolchain's C++ compiler, unless the user names one of the same target
-# (-DCMAKE_CXX_COMPILER=clang++-19, or a g++-11 of the triplet): the library
-# is C++, and each compiler Debian has for the target may build it.
-#   compat_modf_default_cxx_compiler(compiler)
-macro(compat_modf_default_cxx_compiler compiler)
-    if(NOT CMAKE_CXX_COMPILER)
-        set(CMAKE_CXX_COMPILER ${compiler})
-    endif()
-endmacro()

@@ -8,4 +8,6 @@ set(COMPAT_MODF_PROCESSOR_FLAGS "-march=rv32imafc -mabi=ilp32f")
 set(COMPAT_MODF_QEMU qemu-system-riscv32)
 # What the tests cannot be shown here: RISC-V has no floating-point traps, it only raises flags.
 set(COMPAT_MODF_PLATFORM_GAPS traps)
+# The firmware example of examples/firmware that runs on this board.
+set(COMPAT_MODF_FIRMWARE_EXAMPLE rv32imafc)
 include(${CMAKE_CURRENT_LIST_DIR}/riscv-unknown-elf.cmake)

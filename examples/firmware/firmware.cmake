@@ -1,11 +1,20 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 # What every firmware here is built from: main.c, the family's start-up code
 # and console, its linker script and the board's memory.ld (in the target's
-# directory), against the installed compat_modf package, with no C library
-# and no compiler support library, which shows that the archive needs
-# neither. The processor's flags come from the target's toolchain.cmake.
+# directory), with no C library and no compiler support library, which shows
+# that the archive needs neither. The processor's flags come from the
+# target's toolchain.cmake. The library is the installed compat_modf package
+# (CMAKE_PREFIX_PATH), or, with -DFIRMWARE_COMPAT_MODF_SOURCE=<its source
+# tree>, built inside this project by FetchContent with the same compilers
+# and flags (a project of one's own names its repository and commit instead).
 #   add_firmware(SOURCES file... LINKER_SCRIPT file)
-find_package(compat_modf 1 REQUIRED)
+if(FIRMWARE_COMPAT_MODF_SOURCE)
+    include(FetchContent)
+    FetchContent_Declare(compat_modf SOURCE_DIR ${FIRMWARE_COMPAT_MODF_SOURCE})
+    FetchContent_MakeAvailable(compat_modf)
+else()
+    find_package(compat_modf 1 REQUIRED)
+endif()
 set(FIRMWARE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(add_firmware)

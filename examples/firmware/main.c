@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception */
 /* Calls the library's modf on a few arguments and compares both parts, as
-   bit patterns, with values worked out by hand; prints one line for each and
-   a verdict, then ends the run with the verdict. */
+   bit patterns, with values worked out by hand, and the floating-point
+   status flags each call raised with none (a signaling NaN aside); prints
+   one line for each and a verdict, then ends the run with the verdict. */
 #include "board.h"
 
 #include <compat_modf.h>
@@ -18,6 +19,72 @@ union binary64 {
 #define QUIETED(nan) UINT64_C(0x7ff8000000000000)
 #else
 #define QUIETED(nan) ((nan) | UINT64_C(0x0008000000000000))
+#endif
+
+/* The FPU's sticky status flags, where the processor has them: cleared
+   before each call and read after it. Only a signaling NaN raises one, the
+   invalid-operation flag, and only where the processor does binary64
+   arithmetic itself: elsewhere modf quiets the NaN with integer operations
+   and raises nothing. Which of the two this processor is, the firmware only
+   reports (its line "invalid raised" or "no flag"); the suite compares it
+   with the class it states for the processor. */
+#if defined(__ARM_FP)
+#define FLAG_REGISTER "FPSCR"
+#define INVALID_FLAG UINT32_C(0x01)          /* IOC */
+#define EVERY_FLAG UINT32_C(0x9f)            /* IDC, IXC, UFC, OFC, DZC, IOC */
+static uint32_t read_flags(void)
+{
+    uint32_t fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr)::"memory");
+    return fpscr & EVERY_FLAG;
+}
+static void clear_flags(void)
+{
+    uint32_t fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr)::"memory");
+    fpscr &= ~EVERY_FLAG;
+    __asm__ volatile("vmsr fpscr, %0" ::"r"(fpscr) : "memory");
+}
+#elif defined(__riscv_flen)
+#define FLAG_REGISTER "fflags"
+#define INVALID_FLAG UINT32_C(0x10)          /* NV */
+static uint32_t read_flags(void)
+{
+    uint32_t fflags;
+    __asm__ volatile(".option push\n\t.option arch, +zicsr\n\tcsrr %0, fflags\n\t.option pop"
+                     : "=r"(fflags)::"memory");
+    return fflags;
+}
+static void clear_flags(void)
+{
+    __asm__ volatile(".option push\n\t.option arch, +zicsr\n\tcsrw fflags, zero\n\t.option pop" ::: "memory");
+}
+#elif defined(__powerpc__) && !defined(_SOFT_FLOAT)
+#define FLAG_REGISTER "FPSCR"
+#define INVALID_FLAG UINT32_C(0x01f80700)    /* VXSNAN to VXVC, VXSOFT, VXSQRT, VXCVI */
+#define EVERY_FLAG UINT32_C(0x1ff80700)      /* OX, UX, ZX, XX and the invalid ones (FX only sums them) */
+union fpscr_image {
+    double value;
+    uint32_t words[2]; /* big-endian: the FPSCR in the low word, words[1] */
+};
+static uint32_t read_flags(void)
+{
+    union fpscr_image image;
+    __asm__ volatile("mffs %0" : "=f"(image.value)::"memory");
+    return image.words[1] & EVERY_FLAG;
+}
+static void clear_flags(void)
+{
+    union fpscr_image image;
+    __asm__ volatile("mffs %0" : "=f"(image.value)::"memory");
+    image.words[1] &= ~EVERY_FLAG;
+    __asm__ volatile("mtfsf 0xff, %0" ::"f"(image.value) : "memory");
+}
+#else
+#define FLAG_REGISTER ""
+#define INVALID_FLAG UINT32_C(0)
+static uint32_t read_flags(void) { return 0; }
+static void clear_flags(void) {}
 #endif
 
 #define QUIET_NAN UINT64_C(0xfff8000000000abc)
@@ -92,11 +159,15 @@ static void report(const char *label, uint64_t bits, const char *end)
 int main(void)
 {
     unsigned wrong = 0, n;
+    if (FLAG_REGISTER[0] == '\0') board_print("no floating-point status flags on this processor\n");
     for (n = 0; n < CASES; ++n) {
         union binary64 argument, fractional, integral;
+        uint32_t flags;
         argument.bits = arguments[n];
         integral.bits = 0;
+        clear_flags();
         fractional.value = modf(argument.value, &integral.value);
+        flags = read_flags();
         report("modf(", argument.bits, ")\n");
         report("  fractional ", fractional.bits, fractional.bits == expected[n].fractional ? " ok\n" : " WRONG\n");
         report("  integral   ", integral.bits, integral.bits == expected[n].integral ? " ok\n" : " WRONG\n");
@@ -104,6 +175,16 @@ int main(void)
             report("  expected   ", expected[n].fractional, "");
             report(" and ", expected[n].integral, "\n");
             ++wrong;
+        }
+        if (FLAG_REGISTER[0] != '\0') {
+            if (flags == 0) {
+                board_print("  flags      no flag\n");
+            } else if (arguments[n] == SIGNALING_NAN && (flags & ~INVALID_FLAG) == 0) {
+                board_print("  flags      invalid raised\n");
+            } else {
+                report("  flags      " FLAG_REGISTER " ", flags, " WRONG\n");
+                ++wrong;
+            }
         }
     }
     if (wrong) {

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""i386 under the System V ABI for Linux: the semantics of the instructions
-that GCC and Clang emit for modf, with x87 or with SSE2 arithmetic, and
-nothing else (those common to x86-64 are in x86.py).
+"""i386 under the System V ABI for Linux: the semantics of the instruction
+forms that GCC and Clang emit for this kind of code, with x87 or with SSE2
+arithmetic, for any processor from the i686 to those with AVX2 and BMI2
+(its VEX encodings; EVEX is refused: capstone 4 misreads some in 32-bit
+code), and nothing else: the x87's forms here, the rest in x86.py.
 
 The ABI: the return address at the entry stack pointer, the double argument
 as its 8 bytes above it (4 to 11) and iptr above that (12 to 15); ebx, esi,
@@ -11,47 +13,74 @@ everything above it is the caller's frame. The x87 stack is empty at entry
 and holds exactly the result at return, in st(0), which the caller stores as
 a double (frame_restored asks for the one value, beside esp and the return
 address). The x87 control word and MXCSR are the caller's: their writes are
-control-register events.
+control-register events. Position-independent code reaches its constants
+through the GOT, whose address a call to the next instruction or to GCC's
+__x86.get_pc_thunk gives (x86.py).
 
 The x87 registers are extended precision. Each one here holds a binary64
-value exactly, as its pattern: fld of a double is exact (a signaling NaN is
-quieted, with invalid raised; a subnormal raises only the denormal-operand
-flag, which is none of the contract's five), and a division is given its
-binary64 result only where the exact quotient is zero, infinite, a NaN or a
-normal binary64 number of at most 24 significant bits, which every precision
-control the caller may have set (24, 53 or 64 bits) and every rounding mode
-give unrounded. Elsewhere its value is unknown (symbolically a fresh term,
-so nothing that depends on it can be proved; concretely the model stops),
-and so is whether it raised inexact. So a register's store as a double, the
-caller's of st(0) included, is exact and raises nothing (with exceptions
-masked, as the proof assumes: a subnormal's would trap with underflow
-unmasked). The quotient of two
-binary64 values lies far inside the extended exponent range: an x87
-division of them never overflows or underflows.
+value exactly, as its pattern: fld of a double or a single is exact (a
+signaling NaN is quieted, with invalid raised; a subnormal raises only the
+denormal-operand flag, which is none of the contract's five), and a
+subtraction or division is given its binary64 result only where the exact
+result is zero, infinite, a NaN or a normal binary64 number of at most 24
+significant bits, which every precision control the caller may have set
+(24, 53 or 64 bits) and every rounding mode give unrounded. Elsewhere its
+value is unknown (symbolically a fresh term, so nothing that depends on it
+can be proved; concretely the model stops), and so is whether it raised
+inexact. So a register's store as a double, the caller's of st(0)
+included, is exact and raises nothing (with exceptions masked, as the proof
+assumes: a subnormal's would trap with underflow unmasked). The difference
+or quotient of two binary64 values lies far inside the extended exponent
+range: neither overflows or underflows there.
 
 The x87 and SSE have a rounding mode each, the domain one for both: the
 proof holds the caller to setting them alike (fesetround does), and neither
 the exact subtraction nor the x87 division depends on it. SSE's NaN rule is
-x86-64's; the x87's is nan_rules.LargerSignificand. Where the code divides
-with SSE, the contract's division is SSE's; otherwise the x87's. (For the
-contract's +0 / value they give the same NaN.)"""
+x86-64's; the x87's is nan_rules.LargerSignificand. Where the code subtracts
+or divides with SSE, the contract's division is SSE's; otherwise the x87's.
+(For the contract's +0 / value they give the same NaN.)"""
 
 import capstone
-from capstone import x86 as cs
 
 from ..machine import Address, Event, Unsupported
 from ..nan_rules import FirstNanQuieted, LargerSignificand, is_nan
 from . import x86
-from .x86 import CONDITIONS, X86
+from .x86 import X86, false
 
 DEFAULT_NAN = 0xFFF8000000000000  # SSE's default NaN, and the x87's real indefinite as a double
 GPRS = ["eax", "ebx", "ecx", "edx", "esi", "edi", "ebp", "esp"]
 CALLEE_SAVED = ["ebx", "esi", "edi", "ebp"]
 X87_DEPTH = 8
+X87_FORMS = ("fld_m32", "fld_m64", "fld_st", "fldz", "fld1", "fst_m64", "fstp_m64", "fstp_st", "ffreep", "fxch",
+             "fchs", "fabs", "fsub", "fsubr", "fdiv", "fdivr", "fsubp", "fsubrp", "fdivp", "fdivrp", "fcomi",
+             "fucomi", "wait")
+FORMS = (
+    "nop", "endbr", "ret", "call", "jmp", "jcc", "push", "pop", "mov", "mov_load", "mov_store", "movzx", "movsx",
+    "cdq", "cdqe", "lea", "add", "adc", "sub", "sbb", "cmp", "and", "or", "xor", "test", "inc", "dec", "neg",
+    "not", "imul", "shl", "shr", "sar", "rol", "ror", "shld", "shrd", "bt", "bts", "btr", "btc", "lzcnt",
+    "tzcnt", "popcnt", "andn", "bextr", "bzhi", "blsi", "blsr", "blsmsk", "shlx", "shrx", "sarx", "rorx",
+    "setcc", "cmovcc", "movd_to_vector", "movd_to_general", "movq_to_vector", "movq_to_general", "movsd_load",
+    "movsd_store", "movsd_merge", "vector_move", "vector_load", "vector_store", "pxor", "pand", "pandn", "por",
+    "psllq", "psrlq", "punpckldq", "punpcklqdq", "pinsrd", "pextrd", "pshufb", "ptest", "subsd", "divsd",
+    "comisd", "ucomisd", "control") + X87_FORMS
+# The SSE arithmetic whose presence makes the contract's operations SSE's.
+SSE_ARITHMETIC = ("subsd", "divsd")
 
 
 def never(d):
-    return d.eq(d.bv(0, 1), d.bv(1, 1))
+    return false(d)
+
+
+def single_to_double(d, word, i):
+    """fld of a single: its bits widened to a double's, exactly (a NaN
+    unquieted: fld quiets it after)."""
+    sign, exponent, fraction = d.extract(31, 31, word), d.extract(30, 23, word), d.extract(22, 0, word)
+    zero_exponent = d.eq(exponent, d.bv(0, 8))
+    if d.decide(d.and_(zero_exponent, d.not_(d.eq(fraction, d.bv(0, 23))))) is not False:
+        raise Unsupported(f"a load of a single that may be subnormal: {i}")
+    widened = d.ite(d.eq(exponent, d.bv(255, 8)), d.bv(0x7FF, 11),
+                    d.ite(zero_exponent, d.bv(0, 11), d.zext(exponent, 3) + d.bv(1023 - 127, 11)))
+    return d.concat(sign, widened, fraction, d.bv(0, 29))
 
 
 class I386(X86):
@@ -62,14 +91,14 @@ class I386(X86):
     stack_pointer = "esp"
     sse_nan_rule = FirstNanQuieted(DEFAULT_NAN)
     x87_nan_rule = LargerSignificand(DEFAULT_NAN)
+    relocation_types = ("R_386_PC32", "R_386_GOTPC", "R_386_GOTOFF", "R_386_32")
+    entry_alignment = 4  # the return address below a 16-byte boundary
+    forms = FORMS
+    vector_registers = 8
     # The callee's own parameters: the ABI puts them at the entry stack
     # pointer + 4, in memory the callee may write.
     callee_area = ((4, 8, "the argument, the callee's own parameter"),
                    (12, 4, "iptr, the callee's own parameter"))
-    MNEMONICS = frozenset({
-        "endbr32", "ret", "push", "pop", "jmp", *CONDITIONS, "mov", "lea", "shr", "shl", "shld", "and", "or",
-        "xor", "test", "not", "neg", "imul", "sub", "cmp", "add", "movq", "movsd", "subsd", "divsd",
-        "fld", "fstp", "fdiv", "fdivp", "wait"})
 
     @classmethod
     def accepts(cls, obj):
@@ -77,7 +106,10 @@ class I386(X86):
 
     def __init__(self, obj):
         super().__init__(obj)
-        sse = any(i.mnemonic in ("subsd", "divsd") for i in self.instructions.values())
+        for i in self.instructions.values():
+            if i.bytes[:1] == b"\x62" and i.mnemonic != "bound":  # EVEX: capstone 4 misreads some in 32-bit code
+                i.form = None
+        sse = any(i.form in SSE_ARITHMETIC for i in self.instructions.values())
         self.nan_rule = self.sse_nan_rule if sse else self.x87_nan_rule
         # with x87 arithmetic the library builds the fraction with integer operations
         self.fraction_by_integer_operations = not sse
@@ -96,7 +128,7 @@ class I386(X86):
         d = state.d
         for r in GPRS:
             state.registers[r] = free(r, 32)
-        for n in range(8):
+        for n in range(self.vector_registers):
             state.registers[f"xmm{n}"] = free(f"xmm{n}", 128)
         state.registers["esp"] = Address("sp", 0)
         state.registers["x87"] = ()  # the stack, st(0) first
@@ -128,60 +160,129 @@ class I386(X86):
             return d.fresh(name, width)
         raise Unsupported(why)
 
-    # the x87
-    def step_more(self, state, i):
-        d, m = state.d, i.mnemonic
-        if m == "wait":  # a pending unmasked exception traps here: its flag is raised already
-            return None
-        if i.prefixes or i.bytes[0] not in (0xDC, 0xDD, 0xDE):
-            raise Unsupported(f"an x87 instruction the prover has no semantics for: {i}")
-        opcode, modrm = i.bytes[0], i.bytes[1]
-        kind, reg = modrm >> 6, (modrm >> 3) & 7
+    # the x87: its stack, st(0) first, each register a binary64 pattern
+    def stack(self, state, i, depth):
         stack = state.registers["x87"]
-        if opcode == 0xDD and kind != 3 and reg == 0:  # fld m64
-            p = self.memory_double(state, i)
-            rule = self.x87_nan_rule
-            value = d.ite(rule.signaling(d, p), rule.quieted(d, p), p)
-            flags = {f: never(d) for f in ("divide_by_zero", "overflow", "underflow", "inexact")}
-            flags["invalid"] = rule.signaling(d, p)
-            state.events.append(Event("fp", i, operation="conversion", operands=(p,), result=value, flags=flags))
-            if len(stack) == X87_DEPTH:
-                raise Unsupported(f"a load onto a full x87 stack: {i}")
-            state.registers["x87"] = (value,) + stack
-            return None
-        if opcode == 0xDD and kind != 3 and reg == 3:  # fstp m64: exact, a register holds a binary64 value
-            if not stack:
-                raise Unsupported(f"a store from an empty x87 stack: {i}")
-            state.store(self.address_of(state, i, i.operands[0]), stack[0], 8, False, i)
-            state.registers["x87"] = stack[1:]
-            return None
-        if opcode == 0xDC and kind != 3 and reg == 6:  # fdiv m64: st(0) = st(0) / m64
-            if not stack:
-                raise Unsupported(f"a division on an empty x87 stack: {i}")
-            state.registers["x87"] = (self.division(state, i, stack[0], self.memory_double(state, i)),) + stack[1:]
-            return None
-        if opcode == 0xDE and modrm & 0xF8 == 0xF8 and modrm != 0xF8:  # fdivp st(n): st(n) = st(n) / st(0), pop
-            n = modrm & 7
-            if len(stack) <= n:
-                raise Unsupported(f"a division of an empty x87 register: {i}")
-            quotient = self.division(state, i, stack[n], stack[0])
-            state.registers["x87"] = stack[1:n] + (quotient,) + stack[n + 1:]
-            return None
-        raise Unsupported(f"an x87 instruction the prover has no semantics for: {i}")
+        if len(stack) < depth:
+            raise Unsupported(f"an x87 register read that is empty: {i}")
+        return stack
 
-    def memory_double(self, state, i):
+    def push(self, state, i, value):
+        stack = state.registers["x87"]
+        if len(stack) == X87_DEPTH:
+            raise Unsupported(f"a load onto a full x87 stack: {i}")
+        state.registers["x87"] = (value,) + stack
+
+    def register_index(self, i):
+        return i.bytes[1] & 7
+
+    def memory_operand(self, state, i, size):
         op = i.operands[0]
-        if op.type != cs.X86_OP_MEM or op.size != 8:
-            raise Unsupported(f"an x87 operand other than a double in memory: {i}")
-        return self.get(state, i, op, 8)
+        if not op.is_mem or op.size != size:
+            raise Unsupported(f"an x87 operand other than a {size}-byte one in memory: {i}")
+        return op
 
-    def division(self, state, i, a, b):
-        """The x87's a / b, each a binary64 value exactly: its binary64
-        quotient where that is the x87's in every precision control and
-        rounding mode, unknown elsewhere."""
+    def loaded(self, state, i, p):
+        """fld: a double (or a single widened) exactly, a signaling NaN quieted with invalid raised."""
         d = state.d
         rule = self.x87_nan_rule
-        result, flags = d.fp_div(a, b, rule)
+        value = d.ite(rule.signaling(d, p), rule.quieted(d, p), p)
+        flags = {f: never(d) for f in ("divide_by_zero", "overflow", "underflow", "inexact")}
+        flags["invalid"] = rule.signaling(d, p)
+        state.events.append(Event("fp", i, operation="conversion", operands=(p,), result=value, flags=flags))
+        self.push(state, i, value)
+        return None
+
+    def form_fld_m64(self, state, i):
+        return self.loaded(state, i, self.data(state, i, self.memory_operand(state, i, 8), 8))
+
+    def form_fld_m32(self, state, i):
+        single = self.data(state, i, self.memory_operand(state, i, 4), 4)
+        return self.loaded(state, i, single_to_double(state.d, single, i))
+
+    def form_fld_st(self, state, i):
+        n = self.register_index(i)
+        self.push(state, i, self.stack(state, i, n + 1)[n])
+        return None
+
+    def form_fldz(self, state, i):
+        self.push(state, i, state.d.bv(0, 64))
+        return None
+
+    def form_fld1(self, state, i):
+        self.push(state, i, state.d.bv(0x3FF0000000000000, 64))
+        return None
+
+    def form_fst_m64(self, state, i):
+        """fst and fstp to a double: exact, a register holding a binary64 value."""
+        stack = self.stack(state, i, 1)
+        state.store(self.address_of(state, i, self.memory_operand(state, i, 8)), stack[0], 8, False, i)
+        if i.form == "fstp_m64":
+            state.registers["x87"] = stack[1:]
+        return None
+
+    form_fstp_m64 = form_fst_m64
+
+    def form_fstp_st(self, state, i):
+        n = self.register_index(i)
+        stack = self.stack(state, i, n + 1)
+        stack = stack[:n] + (stack[0],) + stack[n + 1:]
+        state.registers["x87"] = stack[1:]
+        return None
+
+    def form_ffreep(self, state, i):
+        if self.register_index(i) != 0:
+            raise Unsupported(f"a register other than st(0) freed: {i}")
+        state.registers["x87"] = self.stack(state, i, 1)[1:]
+        return None
+
+    def form_fxch(self, state, i):
+        n = self.register_index(i)
+        stack = list(self.stack(state, i, n + 1))
+        stack[0], stack[n] = stack[n], stack[0]
+        state.registers["x87"] = tuple(stack)
+        return None
+
+    def form_fchs(self, state, i):
+        d = state.d
+        stack = self.stack(state, i, 1)
+        top = stack[0] ^ d.bv(1 << 63, 64) if i.form == "fchs" else stack[0] & d.bv((1 << 63) - 1, 64)
+        state.registers["x87"] = (top,) + stack[1:]
+        return None
+
+    form_fabs = form_fchs
+
+    def form_fsub(self, state, i):
+        """The x87's subtraction and division, each form's operands as its
+        opcode says: st(0) with a double in memory or with st(i), into st(0);
+        st(i) with st(0), into st(i), popping or not; r: the other operand
+        first."""
+        opcode, n = i.bytes[0], self.register_index(i)
+        stack = self.stack(state, i, 1)
+        reversed_ = i.form.startswith(("fsubr", "fdivr"))
+        if opcode == 0xDC and i.operands[0].is_mem:
+            destination, other = 0, self.data(state, i, self.memory_operand(state, i, 8), 8)
+        elif opcode == 0xD8:
+            destination, other = 0, self.stack(state, i, n + 1)[n]
+        else:  # DC and DE: st(i) = st(i) op st(0)
+            stack = self.stack(state, i, n + 1)
+            destination, other = n, stack[0]
+        mine = stack[destination]
+        a, b = (other, mine) if reversed_ else (mine, other)
+        value = self.arithmetic(state, i, "subtraction" if i.form.startswith("fsub") else "division", a, b)
+        stack = stack[:destination] + (value,) + stack[destination + 1:]
+        state.registers["x87"] = stack[1:] if i.form.endswith("p") else stack
+        return None
+
+    form_fsubr = form_fdiv = form_fdivr = form_fsubp = form_fsubrp = form_fdivp = form_fdivrp = form_fsub
+
+    def arithmetic(self, state, i, operation, a, b):
+        """The x87's a - b or a / b, each a binary64 value exactly: the
+        binary64 result where that is the x87's in every precision control
+        and rounding mode, unknown elsewhere."""
+        d = state.d
+        rule = self.x87_nan_rule
+        result, flags = (d.fp_sub if operation == "subtraction" else d.fp_div)(a, b, rule)
         magnitude = d.extract(62, 0, result)
         exponent = d.extract(62, 52, result)
         exact = d.or_(is_nan(d, result), d.and_(d.not_(flags["inexact"]), d.or_(
@@ -191,11 +292,22 @@ class I386(X86):
         if known is True:
             value, inexact = result, never(d)
         elif not d.symbolic:
-            raise Unsupported(f"an x87 quotient that may depend on the precision control: {i}")
+            raise Unsupported(f"an x87 result that may depend on the precision control: {i}")
         else:
-            value = d.ite(exact, result, d.fresh("x87_quotient", 64))
+            value = d.ite(exact, result, d.fresh("x87_result", 64))
             inexact = d.and_(d.not_(exact), d.eq(d.fresh("x87_inexact", 1), d.bv(1, 1)))
         raised = {"invalid": flags["invalid"], "divide_by_zero": flags["divide_by_zero"],
                   "overflow": never(d), "underflow": never(d), "inexact": inexact}
-        state.events.append(Event("fp", i, operation="division", operands=(a, b), result=value, flags=raised))
+        state.events.append(Event("fp", i, operation=operation, operands=(a, b), result=value, flags=raised))
         return value
+
+    def form_fcomi(self, state, i):
+        """fcomi and fucomi, popping or not: st(0) compared with st(i)."""
+        n = self.register_index(i)
+        stack = self.stack(state, i, n + 1)
+        self.compare(state, i, stack[0], stack[n], i.form == "fcomi", self.x87_nan_rule)
+        if i.bytes[0] == 0xDF:
+            state.registers["x87"] = stack[1:]
+        return None
+
+    form_fucomi = form_fcomi

@@ -20,6 +20,7 @@ IEEE 754-2008's: the default NaN is 0x7ff8000000000000, and an operation
 gives its signaling operand quieted, else its first quiet one. A write of
 the FCSR (ctc1, to it or to one of its views) is a control-register event."""
 
+from ..domain import leading_zeros
 from ..machine import Address, Event, Unsupported
 from ..nan_rules import SignalingBitSet, SignalingFirstQuieted
 from . import Isa
@@ -30,7 +31,9 @@ DEFAULT_NAN_2008 = 0x7FF8000000000000
 EF_MIPS_PIC, EF_MIPS_CPIC, EF_MIPS_ABI2, EF_MIPS_FP64, EF_MIPS_NAN2008 = 0x2, 0x4, 0x20, 0x200, 0x400
 EF_MIPS_ABI, E_MIPS_ABI_O32 = 0xF000, 0x1000
 EF_MIPS_ARCH, E_MIPS_ARCH_32R6, E_MIPS_ARCH_64R6 = 0xF0000000, 0x90000000, 0xA0000000
-R_MIPS_PC16 = 10  # a branch's 16-bit offset in words
+R_MIPS_26, R_MIPS_PC16 = 4, 10  # a jump's 26-bit field, a branch's 16-bit offset, in words
+R_MIPS_PC21_S2, R_MIPS_PC26_S2 = 60, 61  # release 6's compact branches' 21-bit and 26-bit offsets, in words
+PC_RELATIVE = {R_MIPS_PC16: 16, R_MIPS_PC21_S2: 21, R_MIPS_PC26_S2: 26}  # the width of each one's field
 # The floating-point ABIs of .MIPS.abiflags this module knows.
 FP_DOUBLE, FP_XX, FP_64, FP_64A = 1, 5, 6, 7
 
@@ -55,6 +58,30 @@ class UpperUnpredictable:
 
     def __init__(self, low):
         self.low = low
+
+
+# c.cond.d's and cmp.cond.d's conditions, by their low four bits: unordered,
+# equal, less, and whether a quiet NaN signals
+CONDITIONS = ("f", "un", "eq", "ueq", "olt", "ult", "ole", "ule", "sf", "ngle", "seq", "ngl", "lt", "nge", "le", "ngt")
+CMP_CONDITIONS = {0x00: "af", 0x01: "un", 0x02: "eq", 0x03: "ueq", 0x04: "lt", 0x05: "ult", 0x06: "le", 0x07: "ule",
+                  0x08: "saf", 0x09: "sun", 0x0A: "seq", 0x0B: "sueq", 0x0C: "slt", 0x0D: "sult", 0x0E: "sle",
+                  0x0F: "sule", 0x11: "or", 0x12: "une", 0x13: "ne", 0x19: "sor", 0x1A: "sune", 0x1B: "sne"}
+LOADS = {0x20: ("lb", 1, True), 0x21: ("lh", 2, True), 0x23: ("lw", 4, True), 0x24: ("lbu", 1, False),
+         0x25: ("lhu", 2, False), 0x27: ("lwu", 4, False), 0x37: ("ld", 8, True)}
+STORES = {0x28: ("sb", 1), 0x29: ("sh", 2), 0x2B: ("sw", 4), 0x3F: ("sd", 8)}
+# SPECIAL's operations on three registers, by funct: (form, needs 64-bit registers)
+THREE = {0x21: ("addu", False), 0x23: ("subu", False), 0x24: ("and", False), 0x25: ("or", False),
+         0x26: ("xor", False), 0x27: ("nor", False), 0x2A: ("slt", False), 0x2B: ("sltu", False),
+         0x2D: ("daddu", True), 0x2F: ("dsubu", True)}
+# SPECIAL's shifts by sa, by (funct, rs): (form, needs 64-bit registers)
+SHIFTS = {(0x00, 0): ("sll", False), (0x02, 0): ("srl", False), (0x02, 1): ("rotr", False), (0x03, 0): ("sra", False),
+          (0x38, 0): ("dsll", True), (0x3A, 0): ("dsrl", True), (0x3A, 1): ("drotr", True), (0x3B, 0): ("dsra", True),
+          (0x3C, 0): ("dsll32", True), (0x3E, 0): ("dsrl32", True), (0x3E, 1): ("drotr32", True),
+          (0x3F, 0): ("dsra32", True)}
+# SPECIAL's shifts by a register, by (funct, sa)
+VARIABLE_SHIFTS = {(0x04, 0): ("sllv", False), (0x06, 0): ("srlv", False), (0x06, 1): ("rotrv", False),
+                   (0x07, 0): ("srav", False), (0x14, 0): ("dsllv", True), (0x16, 0): ("dsrlv", True),
+                   (0x16, 1): ("drotrv", True), (0x17, 0): ("dsrav", True)}
 
 
 class Word:
@@ -101,16 +128,25 @@ class Word:
             self.set("nop", "")
         elif op == 0:
             self.special(names, r6, wide)
-        elif op == 0x1F and funct in (0, 1, 2, 3) and (wide or funct == 0):  # ext, dextm, dextu, dext
-            position = sa + (32 if funct == 2 else 0)
-            size = rd + 1 + (32 if funct == 1 else 0)
-            self.set("ext" if funct == 0 else "dext", f"{t},{s},{position:#x},{size:#x}", position=position,
-                     width=size)
+        elif op == 0x1C and not r6:
+            self.special2(names, wide)
+        elif op == 0x1F:
+            self.special3(names, wide)
+        elif op == 2:  # j: its target is set where the function is linked (Mips.__init__)
+            self.set("j", "", delayed=True, index=self.word & 0x3FFFFFF)
         elif op in (4, 5):  # beq, bne; b, beqz, bnez
             mnemonic = "b" if op == 4 and rs == 0 and rt == 0 else \
                 ("beqz" if op == 4 else "bnez") if rt == 0 else ("beq" if op == 4 else "bne")
             operands = f"{branch:x}" if mnemonic == "b" else f"{s},{branch:x}" if rt == 0 else f"{s},{t},{branch:x}"
             self.set("beq" if op == 4 else "bne", operands, mnemonic=mnemonic, target=branch, delayed=True)
+        elif op in (6, 7) and rt == 0:  # blez, bgtz
+            self.set("blez" if op == 6 else "bgtz", f"{s},{branch:x}", target=branch, delayed=True)
+        elif op == 1 and rt in (0, 1):  # bltz, bgez
+            self.set("bltz" if rt == 0 else "bgez", f"{s},{branch:x}", target=branch, delayed=True)
+        elif op == 1 and rt in (2, 3) and not r6:  # bltzl, bgezl
+            self.set("bltzl" if rt == 2 else "bgezl", f"{s},{branch:x}", target=branch, delayed=True, likely=True)
+        elif op in (0x16, 0x17) and rt == 0 and not r6:  # blezl, bgtzl
+            self.set("blezl" if op == 0x16 else "bgtzl", f"{s},{branch:x}", target=branch, delayed=True, likely=True)
         elif op in (0x14, 0x15) and not r6:  # beql, bnel
             mnemonic = ("beqzl" if op == 0x14 else "bnezl") if rt == 0 else ("beql" if op == 0x14 else "bnel")
             operands = f"{s},{branch:x}" if rt == 0 else f"{s},{t},{branch:x}"
@@ -120,8 +156,26 @@ class Word:
             self.set("bgeuc", f"{s},{t},{branch:x}", target=branch, compact=True)
         elif r6 and op == 7 and rs != 0 and rt != 0 and rs != rt:
             self.set("bltuc", f"{s},{t},{branch:x}", target=branch, compact=True)
+        elif r6 and op in (0x16, 0x17) and rt != 0:  # blezc, bgezc, bgec; bgtzc, bltzc, bltc
+            if rs == 0:
+                self.set("blezc" if op == 0x16 else "bgtzc", f"{t},{branch:x}", target=branch, compact=True)
+            elif rs == rt:
+                self.set("bgezc" if op == 0x16 else "bltzc", f"{t},{branch:x}", target=branch, compact=True)
+            else:
+                self.set("bgec" if op == 0x16 else "bltc", f"{s},{t},{branch:x}", target=branch, compact=True)
         elif r6 and op in (0x08, 0x18) and 0 < rs < rt:
             self.set("beqc" if op == 0x08 else "bnec", f"{s},{t},{branch:x}", target=branch, compact=True)
+        elif r6 and op == 0x32:  # bc
+            target = self.address + 4 + (signed(self.word & 0x3FFFFFF, 26) << 2)
+            self.set("bc", f"{target:x}", target=target, compact=True)
+        elif r6 and op in (0x36, 0x3E) and rs != 0:  # beqzc, bnezc
+            target = self.address + 4 + (signed(self.word & 0x1FFFFF, 21) << 2)
+            self.set("beqzc" if op == 0x36 else "bnezc", f"{s},{target:x}", target=target, compact=True)
+        elif r6 and op == 0x36 and rs == 0:  # jic; jrc is jic with offset 0
+            if self.simm == 0:
+                self.set("jic", t, mnemonic="jrc", compact=True)
+            else:
+                self.set("jic", f"{t},{self.simm}", compact=True)
         elif op == 9:
             if rs == 0:
                 self.set("addiu", f"{t},{self.simm}", mnemonic="li")
@@ -129,53 +183,107 @@ class Word:
                 self.set("addiu", f"{t},{s},{self.simm}")
         elif op == 0x19 and wide:
             self.set("daddiu", f"{t},{s},{self.simm}")
-        elif op == 0x0B:
-            self.set("sltiu", f"{t},{s},{self.simm}")
-        elif op in (0x0C, 0x0D):
+        elif op in (0x0A, 0x0B):
+            self.set("slti" if op == 0x0A else "sltiu", f"{t},{s},{self.simm}")
+        elif op in (0x0C, 0x0D, 0x0E):
             if op == 0x0D and rs == 0:
                 self.set("ori", f"{t},{self.imm:#x}", mnemonic="li")
             else:
-                self.set("andi" if op == 0x0C else "ori", f"{t},{s},{self.imm:#x}")
+                self.set({0x0C: "andi", 0x0D: "ori", 0x0E: "xori"}[op], f"{t},{s},{self.imm:#x}")
         elif op == 0x0F and rs == 0:
             self.set("lui", f"{t},{self.imm:#x}")
-        elif op in (0x23, 0x2B) or (wide and op in (0x37, 0x3F)):  # lw, sw, ld, sd
-            self.set({0x23: "lw", 0x2B: "sw", 0x37: "ld", 0x3F: "sd"}[op], f"{t},{memory}")
+        elif op == 0x0F and r6:
+            self.set("aui", f"{t},{s},{self.imm:#x}")
+        elif op in LOADS and (wide or op not in (0x27, 0x37)):
+            self.set(LOADS[op][0], f"{t},{memory}")
+        elif op in STORES and (wide or op != 0x3F):
+            self.set(STORES[op][0], f"{t},{memory}")
         elif op in (0x35, 0x3D):  # ldc1, sdc1
             self.set("ldc1" if op == 0x35 else "sdc1", f"$f{rt},{memory}")
         elif op == 0x11:
-            self.cop1(names, wide)
+            self.cop1(names, r6, wide)
 
     def special(self, names, r6, wide):
         rs, rt, rd, sa, funct = self.rs, self.rt, self.rd, self.sa, self.funct
         s, t, d = names[rs], names[rt], names[rd]
-        if funct == 0 and rs == 0:
-            self.set("sll", f"{d},{t},{sa:#x}")
-        elif wide and funct in (0x38, 0x3C, 0x3E, 0x3F) and rs == 0:  # dsll, dsll32, dsrl32, dsra32
-            self.set({0x38: "dsll", 0x3C: "dsll32", 0x3E: "dsrl32", 0x3F: "dsra32"}[funct], f"{d},{t},{sa:#x}")
-        elif funct == 4 and sa == 0:
-            self.set("sllv", f"{d},{t},{s}")
-        elif wide and funct in (0x14, 0x16) and sa == 0:
-            self.set("dsllv" if funct == 0x14 else "dsrlv", f"{d},{t},{s}")
-        elif funct in (0x23, 0x24, 0x25, 0x26, 0x27, 0x2B) and sa == 0:  # subu, and, or (move), xor, nor, sltu
-            form = {0x23: "subu", 0x24: "and", 0x25: "or", 0x26: "xor", 0x27: "nor", 0x2B: "sltu"}[funct]
+        if (funct, rs) in SHIFTS and (wide or not SHIFTS[funct, rs][1]):
+            self.set(SHIFTS[funct, rs][0], f"{d},{t},{sa:#x}")
+        elif (funct, sa) in VARIABLE_SHIFTS and (wide or not VARIABLE_SHIFTS[funct, sa][1]):
+            self.set(VARIABLE_SHIFTS[funct, sa][0], f"{d},{t},{s}")
+        elif funct in THREE and sa == 0 and (wide or not THREE[funct][1]):
+            form = THREE[funct][0]
             if form == "or" and rt == 0:
                 self.set("or", f"{d},{s}", mnemonic="move")
             else:
-                self.set(form, f"{d},{s},{t}")
+                self.set(form, f"{d},{t}" if form in ("subu", "dsubu") and rs == 0 else f"{d},{s},{t}",
+                         mnemonic={"subu": "negu", "dsubu": "dnegu"}.get(form, form) if rs == 0 else form)
+        elif funct in (0x0A, 0x0B) and sa == 0 and not r6:
+            self.set("movz" if funct == 0x0A else "movn", f"{d},{s},{t}")
+        elif funct in (0x35, 0x37) and sa == 0 and r6:
+            self.set("seleqz" if funct == 0x35 else "selnez", f"{d},{s},{t}")
+        elif funct in (0x05, 0x15) and r6 and sa >> 2 == 0 and (wide or funct == 0x05):
+            self.set("lsa" if funct == 0x05 else "dlsa", f"{d},{s},{t},{(sa & 3) + 1:#x}", amount=(sa & 3) + 1)
+        elif funct in (0x10, 0x11, 0x12, 0x13) and r6 and sa == 1 and rt == 0 and (wide or funct < 0x12):
+            self.set({0x10: "clz", 0x11: "clo", 0x12: "dclz", 0x13: "dclo"}[funct], f"{d},{s}")
+        elif funct == 0x18 and r6 and sa == 2:
+            self.set("mul", f"{d},{s},{t}")
         elif (funct == 8 and not r6 and rt == 0 and rd == 0 and sa == 0) or \
                 (funct == 9 and r6 and rt == 0 and rd == 0 and sa == 0):  # jr (release 6: jalr $zero)
             self.set("jr", s, delayed=True)
 
-    def cop1(self, names, wide):
+    def special2(self, names, wide):
+        rs, rt, rd, sa, funct = self.rs, self.rt, self.rd, self.sa, self.funct
+        s, t, d = names[rs], names[rt], names[rd]
+        if funct == 2 and sa == 0:
+            self.set("mul", f"{d},{s},{t}")
+        elif funct in (0x20, 0x21, 0x24, 0x25) and sa == 0 and rt == rd and (wide or funct < 0x24):
+            self.set({0x20: "clz", 0x21: "clo", 0x24: "dclz", 0x25: "dclo"}[funct], f"{d},{s}")
+
+    def special3(self, names, wide):
+        rs, rt, rd, sa, funct = self.rs, self.rt, self.rd, self.sa, self.funct
+        s, t, d = names[rs], names[rt], names[rd]
+        if funct in (0, 1, 2, 3) and (wide or funct == 0):  # ext, dextm, dextu, dext
+            position = sa + (32 if funct == 2 else 0)
+            size = rd + 1 + (32 if funct == 1 else 0)
+            self.set("ext" if funct == 0 else "dext", f"{t},{s},{position:#x},{size:#x}", position=position,
+                     width=size)
+        elif funct in (4, 5, 6, 7) and (wide or funct == 4):  # ins, dinsm, dinsu, dins
+            position = sa + (32 if funct == 6 else 0)
+            size = rd - sa + 1 + (32 if funct == 5 else 0)  # the field's msb is rd (dinsm: rd + 32)
+            self.set("ins" if funct == 4 else "dins", f"{t},{s},{position:#x},{size:#x}", position=position,
+                     width=size)
+        elif funct == 0x20 and rs == 0 and sa in (0x02, 0x10, 0x18):
+            self.set({0x02: "wsbh", 0x10: "seb", 0x18: "seh"}[sa], f"{d},{t}")
+        elif funct == 0x24 and rs == 0 and sa in (0x02, 0x05) and wide:
+            self.set("dsbh" if sa == 0x02 else "dshd", f"{d},{t}")
+
+    def cop1(self, names, r6, wide):
         rs, rt, fs, fd, funct = self.rs, self.rt, self.rd, self.sa, self.funct
         t = names[rt]
+        branch = self.address + 4 + (self.simm << 2)
         if self.word & 0x7FF == 0 and rs in (0, 3, 4, 6, 7) or (wide and rs in (1, 5) and self.word & 0x7FF == 0):
             form = {0: "mfc1", 1: "dmfc1", 3: "mfhc1", 4: "mtc1", 5: "dmtc1", 6: "ctc1", 7: "mthc1"}[rs]
             self.set(form, f"{t},{CONTROL_NAMES.get(fs, f'${fs}')}" if form == "ctc1" else f"{t},$f{fs}")
-        elif rs == 0x11 and funct in (1, 3):  # sub.d, div.d
-            self.set("sub.d" if funct == 1 else "div.d", f"$f{fd},$f{fs},$f{rt}")
-        elif rs == 0x11 and funct == 6 and rt == 0:
-            self.set("mov.d", f"$f{fd},$f{fs}")
+        elif rs == 0x11 and funct in (0, 1, 3):  # add.d, sub.d, div.d
+            form = {0: "add.d", 1: "sub.d", 3: "div.d"}[funct]
+            self.set(form, f"$f{fd},$f{fs},$f{rt}")
+        elif rs == 0x11 and funct in (5, 6, 7) and rt == 0:
+            self.set({5: "abs.d", 6: "mov.d", 7: "neg.d"}[funct], f"$f{fd},$f{fs}")
+        elif rs == 0x11 and funct >= 0x30 and not r6 and fd & 3 == 0:  # c.cond.d, into FCC fd >> 2
+            cc = fd >> 2
+            where = f"$fcc{cc}," if cc else ""
+            self.set("c.cond.d", f"{where}$f{fs},$f{rt}", mnemonic=f"c.{CONDITIONS[funct & 15]}.d", cc=cc,
+                     condition=funct & 15)
+        elif rs == 0x15 and r6 and funct in CMP_CONDITIONS:  # cmp.cond.d
+            self.set("cmp.cond.d", f"$f{fd},$f{fs},$f{rt}", mnemonic=f"cmp.{CMP_CONDITIONS[funct]}.d",
+                     condition=funct)
+        elif rs == 8 and not r6:  # bc1f, bc1t, bc1fl, bc1tl on FCC rt >> 2
+            cc, nd, tf = rt >> 2, rt >> 1 & 1, rt & 1
+            where = f"$fcc{cc}," if cc else ""
+            form = f"bc1{'t' if tf else 'f'}{'l' if nd else ''}"
+            self.set(form, f"{where}{branch:x}", target=branch, delayed=True, likely=bool(nd), cc=cc)
+        elif rs in (9, 13) and r6:  # bc1eqz, bc1nez
+            self.set("bc1eqz" if rs == 9 else "bc1nez", f"$f{rt},{branch:x}", target=branch, delayed=True)
 
 
 class Mips(Isa):
@@ -183,7 +291,8 @@ class Mips(Isa):
     wide = False
     names = O32_NAMES
     iptr = "a2"
-    relocation_types = (R_MIPS_PC16,)  # release 6's branches, linked below
+    forms = ()
+    relocation_types = (R_MIPS_PC16, R_MIPS_PC21_S2, R_MIPS_PC26_S2, R_MIPS_26)  # branches and jumps, linked below
 
     @classmethod
     def accepts(cls, obj):
@@ -216,22 +325,52 @@ class Mips(Isa):
         # writes (target + addend - branch) / 4 there wherever it places the
         # section, o32's addend kept in the field (REL), n64's in the
         # relocation (RELA, in the target). So the branch is linked here.
-        self.linked = {}  # offset of a branch so linked: its target
+        self.linked = {}  # offset of a branch or jump so linked: its target
         for r in obj.relocations:
             offset = r.offset
-            if r.number != R_MIPS_PC16 or offset not in words or r.inside is None:
+            if r.number not in self.relocation_types or offset not in words or r.symbol is None:
                 continue  # check_relocations refuses it
-            addend = 0 if self.wide else signed(words[offset] & 0xFFFF, 16) << 2
-            distance = r.inside + addend - offset
-            if distance & 3 or not -(1 << 17) <= distance < 1 << 17:
+            # the addend: n64's in the relocation (RELA), o32's in the field (REL),
+            # a jump's field in words from the section's start
+            width = PC_RELATIVE.get(r.number, 26)
+            if self.wide:
+                addend = r.addend
+            elif r.number in PC_RELATIVE:
+                addend = signed(words[offset] & ((1 << width) - 1), width) << 2
+            else:
+                addend = (words[offset] & 0x3FFFFFF) << 2
+            value = r.symbol + addend  # S + A, from the function's start
+            if r.number in PC_RELATIVE:  # the field is (S + A - P) / 4, the target 4 past S + A
+                distance, target = value - offset, value + 4
+                if distance & 3 or not -(1 << (width + 1)) <= distance < 1 << (width + 1):
+                    continue
+                field = (1 << width) - 1
+                words[offset] = words[offset] & ~field | (distance >> 2) & field
+            else:
+                target = value
+            if target & 3 or not 0 <= target < len(code):
                 continue
-            words[offset] = words[offset] & ~0xFFFF | (distance >> 2) & 0xFFFF
-            self.linked[offset] = offset + distance + 4
+            self.linked[offset] = target
         self.instructions = {a: Word(a, word, self.names, self.r6, self.wide) for a, word in words.items()}
+        # j names its target within the 256 MB region of its delay slot: the
+        # linker's relocation of a jump to a label of the function, or in a
+        # linked file the function's own address
+        for a, i in self.instructions.items():
+            if i.form != "j":
+                continue
+            if a in self.linked:
+                i.target = self.linked[a]
+            elif obj.linked:
+                i.target = (((obj.entry + a + 4) & ~0xFFFFFFF) | i.index << 2) - obj.entry
+            if i.target is not None:
+                i.text = f"j\t{i.target:x}"
+        for i in self.instructions.values():
+            if i.form is not None and i.form not in self.forms:  # decoded, but not of this variant
+                i.form = None
         self.callee_saved_registers = self.integer_callee_saved(obj) + list(self.float_callee_saved)
 
     def check_relocations(self, obj):
-        """Only the branches linked above: their bytes are then final."""
+        """Only the branches and jumps linked above: their bytes are then final."""
         for r in obj.relocations:
             offset = r.offset
             i = self.instructions.get(offset)
@@ -275,7 +414,7 @@ class Mips(Isa):
         return state.registers[name]
 
     def frame_restored(self, state):
-        return state.registers["sp"] == Address("sp", 0) and state.return_target == Address("return", 0)
+        return Address("sp", 0) == state.registers["sp"] and Address("return", 0) == state.return_target
 
     # registers
     def data(self, state, n, i):
@@ -333,6 +472,14 @@ class Mips(Isa):
     def initial_byte(self, state, i):
         return lambda a: state.initial(a, i)
 
+    def inserted(self, d, old, source, i):
+        """ins and dins: the low i.width bits of source put into old at i.position."""
+        limit = old.size()
+        if i.width < 1 or i.position + i.width > limit:
+            raise Unsupported(f"a field beyond the register: {i}")
+        mask = ((1 << i.width) - 1) << i.position
+        return (old & d.bv(~mask & ((1 << limit) - 1), limit)) | (d.shl(source, d.bv(i.position, limit)) & d.bv(mask, limit))
+
     # execution
     def step(self, state, i):
         if i.form is None:
@@ -342,22 +489,28 @@ class Mips(Isa):
             self.operate(state, i)
             return None
         d = state.d
-        if i.form == "jr":
-            target = state.registers[self.names[i.rs]] if i.rs else None
-            if not isinstance(target, Address):
-                raise Unsupported(f"a jump to an address computed from data: {i}")
-            self.run_slot(state, i)
-            state.return_target = target
-            state.returned = True
-            return None
         if i.compact:
             following = self.instructions.get(i.address + 4)
             if following is not None and following.cti:
                 raise Unsupported(f"a branch in the forbidden slot of {i}")
-        a, b = self.data(state, i.rs, i), self.data(state, i.rt, i)
-        condition = {"beq": d.eq, "bne": lambda x, y: d.not_(d.eq(x, y)), "beql": d.eq,
-                     "bnel": lambda x, y: d.not_(d.eq(x, y)), "beqc": d.eq, "bnec": lambda x, y: d.not_(d.eq(x, y)),
-                     "bltuc": d.ult, "bgeuc": lambda x, y: d.ule(y, x)}[i.form](a, b)
+        if i.form in ("jr", "jic"):  # the target is read before the delay slot runs
+            target = state.registers[self.names[i.rs if i.form == "jr" else i.rt]] \
+                if (i.rs if i.form == "jr" else i.rt) else d.bv(0, self.width)
+            offset = i.simm if i.form == "jic" else 0
+            if i.delayed:
+                self.run_slot(state, i)
+            # an address, or data, which is not the caller's
+            state.return_target = target.plus(offset) if isinstance(target, Address) else target + d.bv(offset, self.width)
+            state.returned = True
+            return None
+        if i.form in ("j", "bc"):
+            if i.target is None:
+                raise Unsupported(f"a jump whose target the prover cannot place: {i}")
+            if i.delayed:
+                self.run_slot(state, i)
+            state.pc = i.target
+            return None
+        condition = self.branch_condition(state, i)
         if i.delayed and not i.likely:
             self.run_slot(state, i)
         taken, not_taken = state.copy(), state.copy()
@@ -366,6 +519,29 @@ class Mips(Isa):
         if i.likely:  # the slot is annulled where the branch is not taken
             self.run_slot(taken, i)
         return [(condition, taken), (d.not_(condition), not_taken)]
+
+    def branch_condition(self, state, i):
+        d, form = state.d, i.form
+        zero = d.bv(0, self.width)
+        if form in ("bc1t", "bc1f", "bc1tl", "bc1fl"):
+            name = f"fcc{i.cc}"
+            if name not in state.flags:
+                raise Unsupported(f"a branch on a condition code no comparison set: {i}")
+            return state.flags[name] if form in ("bc1t", "bc1tl") else d.not_(state.flags[name])
+        if form in ("bc1eqz", "bc1nez"):
+            low = d.extract(0, 0, self.double(state, i.rt, i) if not self.even_fprs_only else
+                            state.registers[self.fpr(i.rt, i)])
+            return d.eq(low, d.bv(0 if form == "bc1eqz" else 1, 1))
+        a, b = self.data(state, i.rs, i), self.data(state, i.rt, i)
+        return {"beq": lambda: d.eq(a, b), "bne": lambda: d.not_(d.eq(a, b)), "beql": lambda: d.eq(a, b),
+                "bnel": lambda: d.not_(d.eq(a, b)), "beqc": lambda: d.eq(a, b), "bnec": lambda: d.not_(d.eq(a, b)),
+                "bltuc": lambda: d.ult(a, b), "bgeuc": lambda: d.ule(b, a), "bltc": lambda: d.slt(a, b),
+                "bgec": lambda: d.sle(b, a), "blez": lambda: d.sle(a, zero), "bgtz": lambda: d.slt(zero, a),
+                "bltz": lambda: d.slt(a, zero), "bgez": lambda: d.sle(zero, a), "blezl": lambda: d.sle(a, zero),
+                "bgtzl": lambda: d.slt(zero, a), "bltzl": lambda: d.slt(a, zero), "bgezl": lambda: d.sle(zero, a),
+                "blezc": lambda: d.sle(b, zero), "bgtzc": lambda: d.slt(zero, b), "bltzc": lambda: d.slt(b, zero),
+                "bgezc": lambda: d.sle(zero, b), "beqzc": lambda: d.eq(a, zero),
+                "bnezc": lambda: d.not_(d.eq(a, zero))}[form]()
 
     def run_slot(self, state, i):
         slot = self.instructions.get(i.address + 4)
@@ -383,6 +559,80 @@ class Mips(Isa):
         d, form = state.d, i.form
         w = self.width
         if form == "nop":
+            return
+        if form in ("addu", "daddu") and i.rt == 0 and isinstance(state.registers.get(self.names[i.rs]), Address):
+            if form == "addu" and self.wide:
+                raise Unsupported(f"32-bit arithmetic on a 64-bit address: {i}")
+            self.set_gpr(state, i.rd, state.registers[self.names[i.rs]])  # a move
+            return
+        if form in self.WORD_OPERATIONS:  # 32-bit results, sign-extended into a 64-bit GPR
+            self.set_word(state, i.rd, self.WORD_OPERATIONS[form](self, state, i, d))
+            return
+        if form in self.WIDE_OPERATIONS:  # every bit of the GPR
+            self.set_gpr(state, i.rd if form not in ("dins",) else i.rt, self.WIDE_OPERATIONS[form](self, state, i, d))
+            return
+        if form in ("movz", "movn", "seleqz", "selnez"):
+            value, test, old = self.data(state, i.rs, i), self.data(state, i.rt, i), self.data(state, i.rd, i)
+            zero = d.eq(test, d.bv(0, w))
+            picked = {"movz": lambda: d.ite(zero, value, old), "movn": lambda: d.ite(zero, old, value),
+                      "seleqz": lambda: d.ite(zero, value, d.bv(0, w)),
+                      "selnez": lambda: d.ite(zero, d.bv(0, w), value)}[form]()
+            self.set_gpr(state, i.rd, picked)
+            return
+        if form in ("slti", "slt"):
+            than = d.bv(i.simm, w) if form == "slti" else self.data(state, i.rt, i)
+            less = d.slt(self.data(state, i.rs, i), than)
+            self.set_gpr(state, i.rt if form == "slti" else i.rd, d.ite(less, d.bv(1, w), d.bv(0, w)))
+            return
+        if form == "xori":
+            self.set_gpr(state, i.rt, self.data(state, i.rs, i) ^ d.bv(i.imm, w))
+            return
+        if form == "aui":
+            self.set_word(state, i.rt, self.low_word(state, i.rs, i) + d.bv(i.imm << 16, 32))
+            return
+        if form == "ins":
+            self.set_word(state, i.rt, self.inserted(d, self.word(state, i.rt, i), self.low_word(state, i.rs, i), i))
+            return
+        if form in ("seb", "seh"):
+            self.set_gpr(state, i.rd, d.sext(d.extract(7 if form == "seb" else 15, 0, self.data(state, i.rt, i)),
+                                             w - (8 if form == "seb" else 16)))
+            return
+        if form in ("lb", "lh", "lbu", "lhu", "lwu"):
+            _, size, sign = next(v for v in LOADS.values() if v[0] == form)
+            value = state.load(self.address(state, i), size, self.big_endian, i, self.initial_byte(state, i))
+            if isinstance(value, Address):
+                raise Unsupported(f"a load of part of a stored address: {i}")
+            self.set_gpr(state, i.rt, (d.sext if sign else d.zext)(value, w - 8 * size))
+            return
+        if form in ("sb", "sh"):
+            size = 1 if form == "sb" else 2
+            value = d.extract(8 * size - 1, 0, self.data(state, i.rt, i))
+            state.store(self.address(state, i), value, size, self.big_endian, i)
+            return
+        if form in ("abs.d", "neg.d"):  # IEEE 754-2008's (ABS2008): the sign alone, no flag
+            value = self.double(state, i.rd, i)
+            sign = d.bv(0, 1) if form == "abs.d" else ~d.extract(63, 63, value)
+            state.registers[self.fpr(i.sa, i)] = d.concat(sign, d.extract(62, 0, value))
+            return
+        if form in ("c.cond.d", "cmp.cond.d"):
+            a, b = self.double(state, i.rd, i), self.double(state, i.rt, i)
+            relations, flags = d.fp_compare(a, b, self.nan_rule, signaling=bool(i.condition & 8))
+            holds = d.or_(*[relations[name] for bit, name in ((4, "lt"), (2, "eq"), (1, "unordered"))
+                            if i.condition & bit] or [d.eq(d.bv(0, 1), d.bv(1, 1))])
+            if i.condition & 16:  # cmp's negated conditions: or, une, ne
+                holds = d.not_(holds)
+            state.events.append(Event("fp", i, operation="comparison", operands=(a, b), result=holds, flags=flags))
+            if form == "c.cond.d":
+                state.flags[f"fcc{i.cc}"] = holds
+            else:
+                state.registers[self.fpr(i.sa, i)] = d.ite(holds, d.bv((1 << 64) - 1, 64), d.bv(0, 64))
+            return
+        if form == "add.d":  # a + b is a - (-b); a NaN b is left as it is for the NaN rule
+            a, b = self.double(state, i.rd, i), self.double(state, i.rt, i)
+            nan = d.and_(d.eq(d.extract(62, 52, b), d.bv(0x7FF, 11)), d.not_(d.eq(d.extract(51, 0, b), d.bv(0, 52))))
+            result, flags = d.fp_sub(a, d.ite(nan, b, b ^ d.bv(1 << 63, 64)), self.nan_rule)
+            state.events.append(Event("fp", i, operation="addition", operands=(a, b), result=result, flags=flags))
+            state.registers[self.fpr(i.sa, i)] = result
             return
         if form in ("addiu", "daddiu"):
             source = state.registers[self.names[i.rs]] if i.rs else None
@@ -511,6 +761,80 @@ class Mips(Isa):
         raise Unsupported(f"an instruction the prover has no semantics for: {i}")
 
 
+def rotate_right(d, x, n, width):
+    """x rotated right by n (a value below width)."""
+    return d.lshr(x, n) | d.shl(x, d.bv(width, width) - n)
+
+
+def swapped(d, x, unit, group):
+    """x with its units of unit bits reversed within each group of group bits."""
+    parts = []
+    for g in reversed(range(x.size() // group)):
+        units = [d.extract(g * group + k * unit + unit - 1, g * group + k * unit, x) for k in range(group // unit)]
+        parts += units  # highest group first, its units lowest first: reversed within the group
+    return d.concat(*parts)
+
+
+def word_operations():
+    """The operations whose result is a word, sign-extended into a 64-bit GPR:
+    form -> f(isa, state, instruction, domain)."""
+    def amount(s, st, i, d):
+        return s.low_word(st, i.rs, i) & d.bv(31, 32)
+    return {
+        "addu": lambda s, st, i, d: s.word(st, i.rs, i) + s.word(st, i.rt, i),
+        "srl": lambda s, st, i, d: d.lshr(s.word(st, i.rt, i), d.bv(i.sa, 32)),
+        "sra": lambda s, st, i, d: d.ashr(s.word(st, i.rt, i), d.bv(i.sa, 32)),
+        "rotr": lambda s, st, i, d: rotate_right(d, s.word(st, i.rt, i), d.bv(i.sa, 32), 32),
+        "srlv": lambda s, st, i, d: d.lshr(s.word(st, i.rt, i), amount(s, st, i, d)),
+        "srav": lambda s, st, i, d: d.ashr(s.word(st, i.rt, i), amount(s, st, i, d)),
+        "rotrv": lambda s, st, i, d: rotate_right(d, s.word(st, i.rt, i), amount(s, st, i, d), 32),
+        "mul": lambda s, st, i, d: s.word(st, i.rs, i) * s.word(st, i.rt, i),
+        "clz": lambda s, st, i, d: leading_zeros(d, s.word(st, i.rs, i)),
+        "clo": lambda s, st, i, d: leading_zeros(d, ~s.word(st, i.rs, i)),
+        "lsa": lambda s, st, i, d: d.shl(s.low_word(st, i.rs, i), d.bv(i.amount, 32)) + s.low_word(st, i.rt, i),
+        "wsbh": lambda s, st, i, d: swapped(d, s.word(st, i.rt, i), 8, 16),
+    }
+
+
+def wide_operations():
+    """The operations of every bit of a 64-bit GPR: form -> f(isa, state, instruction, domain)."""
+    def amount(s, st, i, d):
+        return s.data(st, i.rs, i) & d.bv(63, 64)
+    return {
+        "daddu": lambda s, st, i, d: s.data(st, i.rs, i) + s.data(st, i.rt, i),
+        "dsubu": lambda s, st, i, d: s.data(st, i.rs, i) - s.data(st, i.rt, i),
+        "dsrl": lambda s, st, i, d: d.lshr(s.data(st, i.rt, i), d.bv(i.sa, 64)),
+        "dsra": lambda s, st, i, d: d.ashr(s.data(st, i.rt, i), d.bv(i.sa, 64)),
+        "drotr": lambda s, st, i, d: rotate_right(d, s.data(st, i.rt, i), d.bv(i.sa, 64), 64),
+        "drotr32": lambda s, st, i, d: rotate_right(d, s.data(st, i.rt, i), d.bv(i.sa + 32, 64), 64),
+        "dsrav": lambda s, st, i, d: d.ashr(s.data(st, i.rt, i), amount(s, st, i, d)),
+        "drotrv": lambda s, st, i, d: rotate_right(d, s.data(st, i.rt, i), amount(s, st, i, d), 64),
+        "dclz": lambda s, st, i, d: leading_zeros(d, s.data(st, i.rs, i)),
+        "dclo": lambda s, st, i, d: leading_zeros(d, ~s.data(st, i.rs, i)),
+        "dlsa": lambda s, st, i, d: d.shl(s.data(st, i.rs, i), d.bv(i.amount, 64)) + s.data(st, i.rt, i),
+        "dsbh": lambda s, st, i, d: swapped(d, s.data(st, i.rt, i), 8, 16),
+        "dshd": lambda s, st, i, d: swapped(d, s.data(st, i.rt, i), 16, 64),
+        "dins": lambda s, st, i, d: s.inserted(d, s.data(st, i.rt, i), s.data(st, i.rs, i), i),
+    }
+
+
+Mips.WORD_OPERATIONS = word_operations()
+Mips.WIDE_OPERATIONS = wide_operations()
+
+# The forms of every variant; those of release 6 and those it removed; n64's
+COMMON_FORMS = ("nop", "addiu", "slti", "sltiu", "andi", "ori", "xori", "lui", "addu", "subu", "and", "or", "xor",
+                "nor", "slt", "sltu", "sll", "srl", "sra", "rotr", "sllv", "srlv", "srav", "rotrv", "mul", "clz", "clo",
+                "ext", "ins", "wsbh", "seb", "seh", "beq", "bne", "blez", "bgtz", "bltz", "bgez", "j", "jr",
+                "lb", "lh", "lw", "lbu", "lhu", "sb", "sh", "sw", "ldc1", "sdc1", "mfc1", "mtc1", "mfhc1", "mthc1",
+                "ctc1", "mov.d", "add.d", "sub.d", "div.d")
+BEFORE_RELEASE_6 = ("beql", "bnel", "blezl", "bgtzl", "bltzl", "bgezl", "movz", "movn", "c.cond.d", "bc1t", "bc1f",
+                    "bc1tl", "bc1fl")
+RELEASE_6 = ("bgeuc", "bltuc", "blezc", "bgtzc", "bgezc", "bltzc", "bgec", "bltc", "beqc", "bnec", "bc", "beqzc",
+             "bnezc", "jic", "seleqz", "selnez", "lsa", "cmp.cond.d", "bc1eqz", "bc1nez", "abs.d", "neg.d")
+N64 = ("daddiu", "daddu", "dsubu", "dsll", "dsrl", "dsra", "drotr", "dsll32", "dsrl32", "drotr32", "dsra32", "dsllv",
+       "dsrlv", "dsrav", "drotrv", "dclz", "dclo", "dext", "dins", "dsbh", "dshd", "ld", "lwu", "sd", "dmfc1", "dmtc1")
+
+
 class MipsO32(Mips):
     name = "MIPS o32"
     # The caller reserves four argument words at its stack pointer for the
@@ -521,10 +845,14 @@ class MipsO32(Mips):
     # caller's to save.
     float_callee_saved = tuple(f"f{n}" for n in range(20, 31, 2))
 
+    forms = COMMON_FORMS + BEFORE_RELEASE_6
+    release_6 = False
+
     @classmethod
     def accepts(cls, obj):
         return obj.machine == "EM_MIPS" and obj.elf_class == 32 and \
-            obj.flags & EF_MIPS_ABI == E_MIPS_ABI_O32 and not obj.flags & EF_MIPS_ABI2
+            obj.flags & EF_MIPS_ABI == E_MIPS_ABI_O32 and not obj.flags & EF_MIPS_ABI2 and \
+            (obj.flags & EF_MIPS_ARCH == E_MIPS_ARCH_32R6) == cls.release_6
 
     def __init__(self, obj):
         super().__init__(obj)
@@ -538,16 +866,27 @@ class MipsO32(Mips):
         return [f"s{n}" for n in range(8)] + ["s8", "sp"] + gp
 
 
+class MipsO32Release6(MipsO32):
+    """o32 on release 6: compact branches, no branch-likely, comparisons into
+    an FPR, the sign operations of IEEE 754-2008."""
+    forms = COMMON_FORMS + RELEASE_6
+    release_6 = True
+
+
 class MipsN64(Mips):
+    """n64 before release 6 (a release-6 n64 object is refused: no toolchain
+    of the project builds one, and no leg holds its forms to a processor)."""
     name = "MIPS n64"
     wide = True
     names = N64_NAMES
     iptr = "a1"
     float_callee_saved = tuple(f"f{n}" for n in range(24, 32))
+    forms = COMMON_FORMS + BEFORE_RELEASE_6 + N64
 
     @classmethod
     def accepts(cls, obj):
-        return obj.machine == "EM_MIPS" and obj.elf_class == 64 and obj.flags & EF_MIPS_ABI == 0
+        return obj.machine == "EM_MIPS" and obj.elf_class == 64 and obj.flags & EF_MIPS_ABI == 0 and \
+            obj.flags & EF_MIPS_ARCH != E_MIPS_ARCH_64R6
 
     def __init__(self, obj):
         super().__init__(obj)

@@ -121,11 +121,24 @@ way_options() {  # isa way
 # compiler's own kinds (Clang's gcov counters, which it cannot take back from
 # one file, the library refuses; checked in this cell too). Where Clang has
 # no profile run-time for the target, its entries alone (see the cell).
-way_flags() {  # isa way compiler [without-profile-run-time]
+# The strict warning sets projects build with, as errors: the library's file
+# must build clean under them, embedded in such a project too. Clang's
+# -Weverything less the warnings Clang itself says do not go with C++20.
+strict_warnings() {  # compiler language
+    if [ "$1" = clang ]; then
+        echo "-Weverything -Wno-c++98-compat -Wno-c++98-compat-pedantic -Wno-c++20-compat -Wno-pre-c++20-compat-pedantic"
+    elif [ "$2" = CXX ]; then
+        echo "-Wall -Wextra -Wpedantic -Wmissing-declarations -Wshadow -Wcast-align -Wundef -Wold-style-cast -Wuseless-cast"
+    else
+        echo "-Wall -Wextra -Wpedantic -Wmissing-declarations -Wshadow -Wcast-align -Wundef"
+    fi
+}
+
+way_flags() {  # isa way compiler [without-profile-run-time [language]]
     case $2 in
     distribution) distribution_flags "$1" ;;
     fast-math) echo "-ffast-math" ;;
-    warnings-as-errors) echo "-Wall -Wextra" ;;
+    warnings-as-errors) strict_warnings "$3" "${5:-CXX}" ;;
     instrumented)
         if [ "$3" = clang ] && [ -n "${4:-}" ]; then echo "-finstrument-functions"
         elif [ "$3" = clang ]; then echo "-fprofile-instr-generate -fcoverage-mapping -finstrument-functions"
@@ -184,7 +197,7 @@ configure_cell() {  # cell isa way compiler without-profile-run-time toolchain_o
     local cell=$1 isa=$2 way=$3 compiler=$4 without=$5 flags=()
     shift 5
     if [ -n "$(way_flags "$isa" "$way" "$compiler")" ]; then
-        flags=(-DCMAKE_C_FLAGS="$(way_flags "$isa" "$way" "$(c_compiler_of "$isa" "$compiler")" "$without")"
+        flags=(-DCMAKE_C_FLAGS="$(way_flags "$isa" "$way" "$(c_compiler_of "$isa" "$compiler")" "$without" C)"
             -DCMAKE_CXX_FLAGS="$(way_flags "$isa" "$way" "$compiler" "$without")")
     fi
     # shellcheck disable=SC2046

@@ -14,6 +14,11 @@ ISA names the conformance module beside this script (ISA.py) and its
 harness; CC and its flags build a static program for the processor. The
 module says, for the model's ISA:
   MODEL: the prover's module (prover/isa/MODEL.py) whose classes it tests;
+  CLASSES: the names of the model's classes whose forms the processor runs
+      (every class of MODEL by default: a module for RV32 takes the RV32 ones),
+      or classes(cc): those of the processor the compiler cc (a list) builds for;
+  UNRUN: {form: why} of forms the model has but no emulator can run, each said
+      and counted, never passed (none by default);
   HARNESS: the assembly file of conformance_run (see conformance_main.c);
   SLOTS: the names of the harness's 64-bit slots, in its order; "exit" among them;
   rounding(inputs): the binary64 rounding mode (binary64's names) the inputs set;
@@ -27,7 +32,9 @@ module says, for the model's ISA:
   enter(isa, state, inputs): the model's state before the snippet;
   observe(isa, state, real, inputs): the slots after it, as the model has them (real
       maps an Address to the number the processor holds for it);
-  form_of(isa, instruction): the name of the form the model reads it as.
+  form_of(isa, instruction): the name of the form the model reads it as;
+  BYTE_ADDRESSED: whether code lies at any byte, bit 0 of its addresses no
+      Thumb bit (False by default).
 Exits 1 on a difference, a form without cases, or a case the model refuses."""
 
 import argparse
@@ -166,11 +173,16 @@ def symbols(path):
 
 def run_model(module, isa, case, n, table, memory_base):
     """The slots and the changed bytes of memory, as the model has them after the snippet."""
-    start = table[f"snippet_{n}"] & ~1
+    # bit 0 of an Arm Thumb snippet's code addresses is set; an ISA of code at
+    # any byte (BYTE_ADDRESSED, x86) has no such bit
+    thumb = 0 if getattr(module, "BYTE_ADDRESSED", False) else 1
+    start = table[f"snippet_{n}"] & ~thumb
     exits = {table[f"snippet_{n}_exit"] - start: 0, table[f"snippet_{n}_taken"] - start: 1}
     initial = fill(n)
 
     def real(address):
+        if address.base == "code":  # in the snippet's own code (a return address an x86 call pushes)
+            return start + address.offset
         if address.base == "constant":  # a place of the linked program itself: its address
             return address.offset
         return memory_base + BASES[address.base] + address.offset
@@ -181,7 +193,7 @@ def run_model(module, isa, case, n, table, memory_base):
             raise Unsupported(f"a load outside the buffer at {address}: {instruction}")
         return Bits(initial[offset], 8)
 
-    thumb = table[f"snippet_{n}"] & 1  # an Arm Thumb snippet's code addresses have bit 0 set
+    thumb = table[f"snippet_{n}"] & thumb
     inputs = {slot: Bits(table[f"snippet_{n}_{v.exit}"] | thumb, 64) if isinstance(v, Label) else v
               for slot, v in case.inputs.items()}
     state = State(ConcreteDomain(module.rounding(inputs)))
@@ -198,7 +210,7 @@ def run_model(module, isa, case, n, table, memory_base):
             state = next(branch for condition, branch in outcomes if condition)
         if state.returned:  # a return, to the address a register held: an exit's
             target = state.return_target
-            reached = [e for e, k in exits.items() if isinstance(target, Bits) and target.v & ~1 == start + e]
+            reached = [e for e, k in exits.items() if isinstance(target, Bits) and target.v & ~thumb == start + e]
             if not reached:
                 raise Unsupported(f"the model returns to {target}, which is no exit of the snippet")
             state.pc = reached[0]
@@ -234,11 +246,17 @@ def main():
     module = importlib.import_module(args.isa)
     rng = random.Random(args.seed)
     model = importlib.import_module(f"prover.isa.{module.MODEL}")
+    classes = module.classes(args.cc) if hasattr(module, "classes") else getattr(module, "CLASSES", None)
     forms = sorted({form for cls in vars(model).values()
                     if isinstance(cls, type) and cls.__module__ == model.__name__
+                    and (classes is None or cls.__name__ in classes)
                     for form in getattr(cls, "forms", ())})
     if not forms:
         sys.exit(f"prover/isa/{module.MODEL}.py lists no forms: its classes must name them (forms)")
+    unrun = getattr(module, "UNRUN", {})
+    for form, why in sorted(unrun.items()):
+        print(f"{form}: not run: {why}")
+    forms = [form for form in forms if form not in unrun]
     cases, failures = [], []
     for form in forms:
         made = module.cases(form, rng, args.cases)
@@ -301,7 +319,7 @@ def compare(module, forms, cases, failures, args, work):
             wrong.append(f"memory {sorted(got_memory.items())} where the model has {sorted(want_memory.items())}")
         if wrong:
             differing[case.form] += 1
-            inputs = ", ".join(f"{k}={v:#x}" if not isinstance(v, (Address, Label)) else f"{k}={v}"
+            inputs = ", ".join(f"{k}={v}" if isinstance(v, (Address, Label)) else f"{k}={v:#x}"
                                for k, v in case.inputs.items() if k in want)
             failures.append(f"{where}: {'; '.join(wrong)} (inputs {inputs})")
     for failure in failures[:30]:
@@ -310,8 +328,9 @@ def compare(module, forms, cases, failures, args, work):
         print(f"... and {len(failures) - 30} more")
     for form in forms:
         print(f"{form}: {by_form[form]} cases, {differing[form]} differ")
+    unrun = len(getattr(module, "UNRUN", {}))
     print(f"{module.MODEL}: {len(forms)} forms, {len(cases)} cases run by the processor and by the model: "
-          f"{len(failures)} failures")
+          f"{len(failures)} failures" + (f"; {unrun} forms no emulator runs, named above" if unrun else ""))
     return 1 if failures else 0
 
 

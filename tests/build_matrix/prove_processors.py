@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
+"""Builds the library alone at Release for each processor and compiler of
+the tables in processors/ (or the files given), with the project's toolchain
+files and the row's flags, and proves each archive's modf, or finds its bytes
+proved before by the same prover in the record. Prints the proof table of
+docs/proof.md (build, paths, instructions, forms read, seconds) and exits 1
+if any row fails to build or to be proved.
+
+  prove_processors.py [--jobs N] [--work DIR] [--proved DIR] [TABLE...]
+
+A table has one build per line, `label | toolchain file | C++ compiler |
+flags`: the toolchain file in cmake/toolchains ("host" for none), the C++
+compiler another version of the toolchain's (empty: the toolchain's own;
+its C compiler is named alike), and the C and C++ flags; `#` starts a
+comment."""
+
+import argparse
+import concurrent.futures
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
+PROVE = os.path.join(SOURCE, "prover", "compat-modf-prove")
+
+
+def rows(paths):
+    found = []
+    for path in paths:
+        with open(path) as f:
+            for number, line in enumerate(f, 1):
+                line = line.split("#", 1)[0].strip()
+                if not line:
+                    continue
+                fields = [field.strip() for field in line.split("|")]
+                if len(fields) != 4:
+                    sys.exit(f"{path}:{number}: a row is `label | toolchain file | C++ compiler | flags`")
+                found.append(fields)
+    return found
+
+
+def c_compiler(cxx):
+    """The C compiler beside a C++ compiler: clang-13 beside clang++-13, gcc-11 beside g++-11."""
+    return cxx.replace("clang++", "clang") if "clang++" in cxx else cxx.replace("g++", "gcc")
+
+
+def prove_row(row, work, proved, cvc5):
+    label, toolchain, cxx, flags = row
+    build = os.path.join(work, re.sub(r"[^A-Za-z0-9.+-]+", "_", label))
+    shutil.rmtree(build, ignore_errors=True)
+    configure = ["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DCOMPAT_MODF_BUILD_TESTS=OFF",
+                 "-DCOMPAT_MODF_BUILD_EXAMPLES=OFF", "-DCOMPAT_MODF_INSTALL=OFF",
+                 f"-DCMAKE_C_FLAGS={flags}", f"-DCMAKE_CXX_FLAGS={flags}"]
+    if toolchain != "host":
+        configure.append(f"-DCMAKE_TOOLCHAIN_FILE={os.path.join(SOURCE, 'cmake', 'toolchains', toolchain)}")
+    if cxx:
+        configure += [f"-DCMAKE_CXX_COMPILER={cxx}", f"-DCMAKE_C_COMPILER={c_compiler(cxx)}"]
+    for command in (configure, ["cmake", "--build", build, "--target", "compat_modf_static"]):
+        done = subprocess.run(command, capture_output=True, text=True)
+        if done.returncode != 0:
+            return label, None, f"does not build: {(done.stdout + done.stderr).strip().splitlines()[-1:]}"
+    compiler = re.search(r"CMAKE_CXX_COMPILER_ID:\w+=(\w+)", open(os.path.join(build, "CMakeCache.txt")).read())
+    started = time.monotonic()
+    command = [sys.executable, PROVE, os.path.join(build, "libcompat_modf.a"), "--proved-dir", proved]
+    if cvc5:
+        command += ["--cvc5", cvc5]
+    done = subprocess.run(command, capture_output=True, text=True)
+    seconds = time.monotonic() - started
+    summary = re.search(r"(\d+) instructions, (\d+) feasible paths; the contract for a processor (with|without) binary64",
+                        done.stdout)
+    if done.returncode != 0 or not summary:
+        last = (done.stdout.strip().splitlines() or [done.stderr.strip()])[-1]
+        return label, None, f"not proved: {last}"
+    before = "proved before" in done.stdout
+    return label, (summary.group(2), summary.group(1), summary.group(3), compiler.group(1) if compiler else "?",
+                   "the same bytes, proved before" if before else f"{seconds:.1f}"), None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("tables", nargs="*")
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
+    parser.add_argument("--work", default=os.path.join(SOURCE, "build", "processors"))
+    parser.add_argument("--proved", help="the proof record (default: WORK/proved)")
+    parser.add_argument("--cvc5", default=shutil.which("cvc5"), help="re-check every query with this cvc5")
+    args = parser.parse_args()
+    tables = args.tables or sorted(glob.glob(os.path.join(HERE, "processors", "*.txt")))
+    if not tables:
+        sys.exit("no tables of processors")
+    builds = rows(tables)
+    os.makedirs(args.work, exist_ok=True)
+    proved = args.proved or os.path.join(args.work, "proved")
+    os.makedirs(proved, exist_ok=True)
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        results = list(pool.map(lambda row: prove_row(row, args.work, proved, args.cvc5), builds))
+    print("| build | paths | instructions | binary64 arithmetic | seconds |")
+    print("|---|---|---|---|---|")
+    failures = 0
+    for label, facts, failure in results:
+        if failure:
+            failures += 1
+            print(f"| {label} | FAILS: {failure} | | | |")
+            continue
+        paths, instructions, binary64, _, seconds = facts
+        print(f"| {label} | {paths} | {instructions} | {'yes' if binary64 == 'with' else 'no: integer operations'} "
+              f"| {seconds} |")
+    print(f"{len(results) - failures} of {len(results)} builds proved")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
