@@ -162,7 +162,7 @@ class SymbolicDomain:
         return z3.BitVecVal(v, w)
 
     def value(self, x):
-        """The number x is, where it is a constant term, else None."""
+        """The number x is, where it is a constant term (the same on every path), else None."""
         x = z3.simplify(x)
         return x.as_long() if z3.is_bv_value(x) else None
 

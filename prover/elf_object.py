@@ -28,8 +28,11 @@ class NotFound(Exception):
 # offset from the function's start of the symbol it names, its addend left
 # out, where that symbol lies in the function's section (or None), and the
 # addend a RELA relocation holds (0 for REL, whose addend is in the bytes it
-# patches, which only the ISA reads).
-Relocation = collections.namedtuple("Relocation", "offset kind number target place inside symbol addend")
+# patches, which only the ISA reads), and the place it points to whatever the
+# section there (address: S + A of a RELA relocation, or None for an
+# undefined symbol).
+Relocation = collections.namedtuple("Relocation", "offset kind number target place inside symbol addend address",
+                                    defaults=(None,))
 
 
 class FunctionObject:
@@ -56,9 +59,17 @@ class FunctionObject:
     function's relocations point into. A place is an address of the linked
     file, or in a relocatable one the section's index times 2^40 plus the
     offset in it; a REL relocation's place leaves out the addend that its
-    field holds. callees: the code of each function in another section of a
+    field holds. A linked file's constants also hold the function's own
+    section. callees: the code of each function in another section of a
     relocatable file that a relocation names, {name: bytes} (i386's
-    __x86.get_pc_thunk)."""
+    __x86.get_pc_thunk). place: the function's code's own place.
+    data_relocations: the words beyond the function's bytes that the linker
+    or the loader fills, which the code may load (a global offset table's
+    entries): {place: Relocation} with the word's place as its offset, of the
+    relocations of the sections the function's relocations point into and of
+    its own section outside its bytes; in a linked file, its dynamic
+    relocations, each with the addend as its address where it names no
+    symbol."""
 
     def __init__(self, **fields):
         self.__dict__.update(fields)
@@ -144,6 +155,38 @@ def code_of_descriptor(elf, s):
     raise NotFound(f"the descriptor {s.name} points to no code")
 
 
+def relocation_of(elf, r, symbols, offset):
+    """A relocation of a data word as Relocation, at offset, its target's place where it is defined."""
+    target, place, address = symbols.get_symbol(r["r_info_sym"]), None, None
+    addend = r["r_addend"] if r.is_RELA() else 0
+    defined = isinstance(target["st_shndx"], int)
+    name = target.name or (elf.get_section(target["st_shndx"]).name if defined else "0")
+    if defined and r.is_RELA():
+        address = target["st_shndx"] * PLACE + target["st_value"] + addend
+        pointed = elf.get_section(target["st_shndx"])
+        if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
+            place = address
+    return Relocation(offset, describe_reloc_type(r["r_info_type"], elf), r["r_info_type"], f"{name}{addend:+d}",
+                      place, None, None, addend, address)
+
+
+def dynamic_relocations(elf):
+    """A linked file's dynamic relocations, by the address of the word each fills."""
+    found = {}
+    for section in elf.iter_sections():
+        if isinstance(section, RelocationSection) and section["sh_type"] in ("SHT_RELA", "SHT_REL") and \
+                section["sh_flags"] & SH_FLAGS.SHF_ALLOC:
+            symbols = elf.get_section(section["sh_link"]) if section["sh_link"] else None
+            for r in section.iter_relocations():
+                addend = r["r_addend"] if r.is_RELA() else 0
+                named = r["r_info_sym"] and symbols is not None
+                name = symbols.get_symbol(r["r_info_sym"]).name if named else "0"
+                found[r["r_offset"]] = Relocation(r["r_offset"], describe_reloc_type(r["r_info_type"], elf),
+                                                  r["r_info_type"], f"{name}{addend:+d}", None, None, None, addend,
+                                                  None if named else addend)
+    return found
+
+
 def function_objects(path, wanted):
     """(name, FunctionObject) of each defined function symbol whose name
     wanted(name) accepts, with the relocations that the linker still applies
@@ -159,6 +202,7 @@ def function_objects(path, wanted):
         # a linked file's read-only data, every section of it, by address
         linked_constants = {c["sh_addr"]: c.data() for c in elf.iter_sections() if read_only_data(c)} \
             if linked else {}
+        linked_relocations = dynamic_relocations(elf) if linked else {}
         for section in elf.iter_sections():
             if not isinstance(section, SymbolTableSection):
                 continue
@@ -180,9 +224,17 @@ def function_objects(path, wanted):
                 if linked:  # a shared library's symbol holds an address
                     start -= text["sh_addr"]
                 constants = dict(linked_constants)
+                if linked:
+                    constants[text["sh_addr"]] = text.data()
                 relocations, callees = [], {}
+                data_relocations, pointed_sections = dict(linked_relocations), set()
                 for r, symbols in relocations_of(elf, index):
                     if not address <= r["r_offset"] < address + size:
+                        if not linked:
+                            word = relocation_of(elf, r, symbols, index * PLACE + r["r_offset"])
+                            data_relocations[word.offset] = word
+                            if word.address is not None:
+                                pointed_sections.add(word.address // PLACE)
                         continue
                     target, place = symbols.get_symbol(r["r_info_sym"]), None
                     addend = r["r_addend"] if r.is_RELA() else 0
@@ -197,14 +249,24 @@ def function_objects(path, wanted):
                             # to its section's end where its symbol has no size (GCC's thunks)
                             code = elf.get_section(target["st_shndx"]).data()[target["st_value"]:]
                             callees[target.name] = code[:target["st_size"] or len(code)]
+                        pointed_sections.add(target["st_shndx"])
                     inside = symbol = None
                     if defined and target["st_shndx"] == index:
                         offset = target["st_value"] + addend - address
                         inside = offset if 0 <= offset < size else None
                         symbol = target["st_value"] - address
+                    pointed_to = target["st_shndx"] * PLACE + target["st_value"] + addend \
+                        if defined and r.is_RELA() else None
                     relocations.append(Relocation(r["r_offset"] - address, describe_reloc_type(r["r_info_type"], elf),
                                                   r["r_info_type"], f"{name}{addend:+d}", place, inside, symbol,
-                                                  addend))
+                                                  addend, pointed_to))
+                for pointed in sorted(pointed_sections - {index}):
+                    for r, symbols in relocations_of(elf, pointed):
+                        word = relocation_of(elf, r, symbols, pointed * PLACE + r["r_offset"])
+                        data_relocations[word.offset] = word
+                for word in data_relocations.values():
+                    if word.place is not None and not linked:
+                        constants[word.place // PLACE * PLACE] = elf.get_section(word.place // PLACE).data()
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 yield s.name, FunctionObject(
@@ -213,7 +275,8 @@ def function_objects(path, wanted):
                     mapping=[(at - address, kind) for at, kind in mappings.get(index, [])
                              if address <= at < address + size],
                     attributes=attributes, member=member, other=other, descriptor=descriptor,
-                    linked=linked, relocations=sorted(relocations), constants=constants, callees=callees)
+                    linked=linked, relocations=sorted(relocations), constants=constants, callees=callees,
+                    place=value if linked else index * PLACE + value, data_relocations=data_relocations)
 
 
 def function_object(path, symbol):

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
-"""64-bit PowerPC in its two Linux ABIs: ELFv1 (big-endian, functions named
-by descriptors) and ELFv2 (little-endian). The semantics of the instructions
-that GCC and Clang emit for modf in either, and nothing else, decoded from
-the instruction words (capstone 4 names no POWER8 move between register
-files; its text serves messages only); what the widths share is in
-powerpc.py.
+"""64-bit PowerPC in its two Linux ABIs: ELFv1 (functions named by
+descriptors) and ELFv2, each in either byte order (ELFv1 big-endian and
+ELFv2 little-endian on Linux; ELFv2 big-endian where -mabi=elfv2 builds
+it). The semantics of the instructions that GCC and Clang emit for code of
+this kind for POWER7 to POWER10, decoded from the instruction words
+(capstone 4 names no POWER8 move between register files and no prefixed
+instruction; its text serves messages only); what the widths share, and
+the forms, are in powerpc.py.
 
 Both ABIs give a double argument the first doubleword of the parameter
 area as well as f1, so iptr, the second parameter, arrives in r4; the
@@ -12,28 +14,67 @@ return address is in the link register, the result goes back in f1. The
 caller keeps r1, r2 (the TOC pointer), r13 (the thread pointer), r14-r31,
 f14-f31, v20-v31 and cr2-cr4. The FPU and the VSX scalar unit round in the
 domain's rounding mode; the default NaN is 0x7ff8000000000000, and an
-operation on a NaN gives its first NaN operand quieted.
+operation on a NaN gives its first NaN operand quieted. Doubleword 1 of VSX
+registers 0-31 is volatile in both ABIs.
 
-A VSX register 0-31 is a floating-point register (doubleword 0) and a
-doubleword 1 that both ABIs leave volatile and that no modelled form reads
-but xxlxor of one register with itself, zero whatever it holds: it is left
-untracked. Registers v0-v31 (VSX 32-63) are modelled whole.
-
-ELFv1 code reaches constants through the TOC: r2 holds Address("toc", 0).
-In a relocatable object an addis of sym@toc@ha and a load of sym@toc@l
-together address sym exactly, whatever the linker puts between the two; in
-a shared library the descriptor gives the TOC's address. Loads there read
-the object's read-only data (elf_object.FunctionObject.constants)."""
+Constants: ELFv1 code reaches them through the TOC, whose pointer r2 holds
+at entry (a linked file's descriptor gives its address); in a relocatable
+object sym@toc@ha and sym@toc@l (R_PPC64_TOC16_HA, _LO, _LO_DS, or TOC16 and
+TOC16_DS alone from r2) address sym exactly, whatever the linker puts
+between the two, or an entry of the TOC that holds its address. An ELFv2
+function has its entry as st_other says: 0, r2 no concern of it and kept;
+1, r2 not kept (POWER10's PC-relative code, which addresses constants from
+the program counter: R_PPC64_PCREL34); 2 to 6, a global entry that
+computes the TOC pointer from r12, the entry's address (R_PPC64_REL16_HA and
+_LO of .TOC.), before the local entry at 4 to 64 bytes, where callers in the
+same module enter with r2 the TOC pointer, kept. The proof enters at the
+local entry, with the TOC pointer that the global entry computes, after
+checking that the global entry computes it and does nothing else. Loads
+there read the object's read-only data (elf_object.FunctionObject.constants)."""
 
 import capstone
 
-from ..machine import Address, Unsupported
+from ..domain import ConcreteDomain
+from ..machine import Address, State, Unsupported
 from ..nan_rules import FirstNanQuieted
-from .powerpc import DEFAULT_NAN, GROUP_ENDING_NOP, NOP, PowerPC, mask
+from .powerpc import (DEFAULT_NAN, GROUP_ENDING_NOP, NOP, PCREL34, REL16_HA, REL16_LO, TOC16, TOC16_DS,
+                      TOC16_HA, TOC16_LO, TOC16_LO_DS, PowerPC)
 
 CALLEE_SAVED = (["r2"] + [f"r{n}" for n in range(13, 32)] + [f"f{n}" for n in range(14, 32)]
                 + [f"v{n}" for n in range(20, 32)] + ["cr2", "cr3", "cr4"])
-TOC16_HA, TOC16_LO = "R_PPC64_TOC16_HA", "R_PPC64_TOC16_LO"
+
+# The forms of POWER7 to POWER10: those of the 32-bit processors (but the
+# word's high product, whose upper word is undefined here, and lmw and stmw,
+# which no little-endian processor has), the doubleword ones, POWER9's and
+# POWER10's, and VSX.
+INTEGER_FORMS = (
+    "addi", "addis", "addic", "addic.", "subfic", "mulli", "ori", "oris", "xori", "xoris", "andi.", "andis.",
+    "cmpwi", "cmplwi", "cmpw", "cmplw", "cmpdi", "cmpldi", "cmpd", "cmpld", "bc", "bcl", "b", "bl", "bclr", "bcctr",
+    "mcrf", "crand", "crandc", "cror", "crorc", "crxor", "crnand", "crnor", "creqv", "rlwinm", "rlwinm.", "rlwnm",
+    "rlwnm.", "rlwimi", "rlwimi.", "rldicl", "rldicl.", "rldicr", "rldicr.", "rldic", "rldic.", "rldimi", "rldimi.",
+    "rldcl", "rldcl.", "rldcr", "rldcr.", "isel", "sradi", "sradi.", "extswsli", "extswsli.",
+    "add", "add.", "addc", "addc.", "adde", "adde.", "addme", "addme.", "addze", "addze.", "subf", "subf.", "subfc",
+    "subfc.", "subfe", "subfe.", "subfme", "subfme.", "subfze", "subfze.", "neg", "neg.", "mullw", "mullw.",
+    "mulld", "mulld.", "mulhd", "mulhd.", "mulhdu", "mulhdu.", "mr", "and", "and.", "andc", "andc.", "nor", "nor.",
+    "eqv", "eqv.", "xor", "xor.", "orc", "orc.", "or", "or.", "nand", "nand.", "slw", "slw.", "srw", "srw.", "sraw",
+    "sraw.", "srawi", "srawi.", "sld", "sld.", "srd", "srd.", "srad", "srad.", "cntlzw", "cntlzw.", "cntlzd",
+    "cntlzd.", "cnttzw", "cnttzw.", "cnttzd", "cnttzd.", "popcntb", "popcntw", "popcntd", "extsb", "extsb.", "extsh",
+    "extsh.", "extsw", "extsw.", "cmpb", "setb", "setbc", "setbcr", "setnbc", "setnbcr", "brd", "brw", "brh",
+    "mfcr", "mfocrf", "mtcrf", "mtocrf", "mfspr", "mtspr",
+    "lbz", "lbzu", "lbzx", "lbzux", "lhz", "lhzu", "lhzx", "lhzux", "lha", "lhau", "lhax", "lhaux", "lwz", "lwzu",
+    "lwzx", "lwzux", "lwa", "lwax", "lwaux", "ld", "ldu", "ldx", "ldux", "stb", "stbu", "stbx", "stbux", "sth", "sthu",
+    "sthx", "sthux", "stw", "stwu", "stwx", "stwux", "std", "stdu", "stdx", "stdux", "lhbrx", "lwbrx", "ldbrx",
+    "sthbrx", "stwbrx", "stdbrx", "paddi", "plbz", "plhz", "plha", "plwz", "plwa", "pld", "pstb", "psth", "pstw",
+    "pstd")
+FLOATING_POINT_FORMS = (
+    "lfs", "lfsu", "lfsx", "lfsux", "lfd", "lfdu", "lfdx", "lfdux", "stfd", "stfdu", "stfdx", "stfdux", "lfiwax",
+    "lfiwzx", "stfiwx", "plfs", "plfd", "pstfd", "fsub", "fdiv", "fadd", "fcmpu", "fcmpo", "fmr", "fneg", "fabs",
+    "fnabs", "frsp", "fcpsgn", "mtfsb0", "mtfsb1", "mtfsfi", "mtfsf", "mtfsb0.", "mtfsb1.", "mtfsfi.", "mtfsf.",
+    "lxsdx", "stxsdx", "lxsd", "stxsd", "plxsd", "pstxsd", "lxsiwzx", "lxsiwax", "stxsiwx",
+    "mfvsrd", "mfvsrwz", "mfvsrld", "mtvsrd", "mtvsrwz", "mtvsrwa", "mtvsrdd", "mtvsrws",
+    "xssubdp", "xsdivdp", "xsadddp", "xscmpudp", "xscmpodp", "xscpsgndp", "xsabsdp", "xsnabsdp", "xsnegdp",
+    "xxland", "xxlandc", "xxlor", "xxlxor", "xxlnor", "xxlorc", "xxlnand", "xxleqv", "xxpermdi", "xxsel",
+    "xxspltib", "xxspltidp", "xxspltiw", "xxsplti32dx")
 
 
 def traceback_table(code):
@@ -46,28 +87,14 @@ def traceback_table(code):
     return 12 if len(table) == 12 and table[:5] == bytes(5) and table[6:] == bytes(6) else 0
 
 
-def single_to_double(d, word, i):
-    """lfs: a single's bits widened to a double's, exactly (a NaN unquieted)."""
-    sign, exponent, fraction = d.extract(31, 31, word), d.extract(30, 23, word), d.extract(22, 0, word)
-    zero_exponent = d.eq(exponent, d.bv(0, 8))
-    if d.decide(d.and_(zero_exponent, d.not_(d.eq(fraction, d.bv(0, 23))))) is not False:
-        raise Unsupported(f"a load of a single that may be subnormal: {i}")
-    widened = d.ite(d.eq(exponent, d.bv(255, 8)), d.bv(0x7FF, 11),
-                    d.ite(zero_exponent, d.bv(0, 11), d.zext(exponent, 3) + d.bv(1023 - 127, 11)))
-    return d.concat(sign, widened, fraction, d.bv(0, 29))
-
-
 class PowerPC64(PowerPC):
     WIDTH = 64
+    VSX = True
     nan_rule = FirstNanQuieted(DEFAULT_NAN)
     float_callee_saved = tuple(f"f{n}" for n in range(14, 32)) + tuple(f"v{n}" for n in range(20, 32))
-    relocation_types = (TOC16_HA, TOC16_LO)
-    OBJDUMP = ("-m", "powerpc:common64", "-M", "power8")
-    FORMS = frozenset({
-        "addi", "addis", "subfic", "cmplwi", "cmpldi", "cmpld", "bc", "bclr", "ori", "mr", "and", "or", "nor",
-        "sld", "srd", "rlwinm", "rldicl", "rldicr", "rldic", "rldimi", "sradi", "ld", "std", "lfd", "lfs", "stfd",
-        "fsub", "fdiv", "mfvsrd", "mtvsrd", "xxlxor", "xssubdp", "xsdivdp",
-        "mtfsb0", "mtfsb1", "mtfsfi", "mtfsf", "mtfsb0.", "mtfsb1.", "mtfsfi.", "mtfsf."})
+    relocation_types = (TOC16, TOC16_HA, TOC16_LO, TOC16_DS, TOC16_LO_DS, REL16_HA, REL16_LO, PCREL34)
+    OBJDUMP = (("-m", "powerpc:common64", "-M", "raw,power10"), ("-m", "powerpc:common64", "-M", "raw,ppc64"))
+    forms = INTEGER_FORMS + FLOATING_POINT_FORMS
 
     @classmethod
     def accepts(cls, obj):
@@ -81,40 +108,39 @@ class PowerPC64(PowerPC):
         for a in range(0, len(code), 4):  # word by word: capstone stops at a word it cannot decode
             for i in md.disasm(code[a:a + 4], a):
                 texts[a] = f"{i.mnemonic} {i.op_str}"
-        relocations = {}
-        for offset, kind, _, target, place, _ in obj.relocations:
-            if offset & ~3 in relocations:
-                raise Unsupported(f"two relocations on the instruction at {offset & ~3:#x}")
-            # the 16-bit field of a D-form is the word's low half
-            if offset & 3 != (2 if self.big_endian else 0):
-                raise Unsupported(f"a relocation of {target} at {offset:#x}, not of an instruction's 16-bit field")
-            relocations[offset & ~3] = (kind, target, place)
-        self.instructions = self.decode(code, texts, relocations)
-        self.constants = obj.constants
-        self.toc = None
+        self.code_place, self.constants, self.data_relocations = obj.place, obj.constants, obj.data_relocations
+        self.instructions = self.decode(code, texts, self.read_relocations(obj))
+        self.entry, self.toc, self.keeps_toc, self.prologue = 0, Address("toc", 0), True, ()
 
     def is_padding(self, i):
-        return i.word in (NOP, GROUP_ENDING_NOP)
-
-    def toc_at_entry(self, free):
-        raise NotImplementedError
+        return i.word in (NOP, GROUP_ENDING_NOP) or i.address in self.prologue
 
     def enter(self, state, argument, free):
-        d = state.d
-        for n in range(32):
-            state.registers[f"r{n}"] = free(f"r{n}", 64)
-            state.registers[f"f{n}"] = free(f"f{n}", 64)
-            state.registers[f"v{n}"] = free(f"v{n}", 128)
-        for n in range(8):
-            state.registers[f"cr{n}"] = tuple(d.eq(free(f"cr{n}{b}", 1), d.bv(1, 1)) for b in "lges")
+        self.enter_common(state, free)
         state.registers["f1"] = argument
         state.registers["r1"] = Address("sp", 0)
-        state.registers["r2"] = self.toc_at_entry(free)
+        state.registers["r2"] = self.toc if self.toc is not None else free("r2", 64)
         state.registers["r4"] = Address("iptr", 0)
         state.registers["lr"] = Address("return", 0)
-        state.callee_saved = {r: state.registers[r] for r in CALLEE_SAVED}
+        if self.entry_r12:
+            state.registers["r12"] = Address("constant", self.code_place)
+        state.pc = self.entry
+        saved = [r for r in CALLEE_SAVED if r != "r2" or self.keeps_toc]
+        state.callee_saved = {r: self.saved_value(state, r) for r in saved}
+
+    entry_r12 = False
+
+    def saved_value(self, state, name):
+        if name.startswith("v"):
+            return state.d.concat(state.registers[f"{name}_0"], state.registers[f"{name}_1"])
+        return state.registers[name]
 
     def callee_saved_now(self, state, name):
+        if name.startswith("v"):
+            halves = state.registers[f"{name}_0"], state.registers[f"{name}_1"]
+            if any(isinstance(h, str) for h in halves):
+                return Address(f"undefined doubleword in {name}", 0)  # unequal, as an address
+            return state.d.concat(*halves)
         now = state.registers[name]
         if isinstance(state.callee_saved[name], Address) and not isinstance(now, Address):
             return Address(f"data in {name}", 0)  # the TOC pointer overwritten: unequal, as an address
@@ -122,120 +148,6 @@ class PowerPC64(PowerPC):
 
     def caller_stack(self, address, free):
         raise Unsupported(f"a load of the caller's stack at {address}")
-
-    # memory
-    def constant_byte(self, state, a, i):
-        for start, data in self.constants.items():
-            if 0 <= a.offset - start < len(data):
-                return state.d.bv(data[a.offset - start], 8)
-        raise Unsupported(f"a load of {a.offset:#x}, which is no read-only data of the object: {i}")
-
-    def initial_byte(self, state, i):
-        return lambda a: self.constant_byte(state, a, i) if a.base == "constant" else state.initial(a, i)
-
-    def load(self, state, address, size, i):
-        if address.base == "toc":  # a linked object's TOC: its address is known
-            if self.toc is None:
-                raise Unsupported(f"a load through the TOC that no relocation places: {i}")
-            address = Address("constant", self.toc + address.offset)
-        return super().load(state, address, size, i)
-
-    def relocated(self, state, i):
-        kind, target, place = i.relocation
-        if place is None:
-            raise Unsupported(f"an address of {target}, which is no read-only data of the object: {i}")
-        if kind == TOC16_HA:
-            return i.form == "addis"
-        return kind == TOC16_LO and i.form in ("lfd", "lfs")
-
-    def address(self, state, i, displacement=None):
-        if i.relocation is None:
-            return super().address(state, i, displacement)
-        _, target, place = i.relocation  # sym@toc@l from the register that holds TOC + sym@toc@ha
-        if state.registers[f"r{i.ra}"] != Address("toc+high", place):
-            raise Unsupported(f"a low part of {target}'s TOC offset added to what is not its high part: {i}")
-        return Address("constant", place)
-
-    # the 64-bit forms
-    def form_addis(self, state, i):
-        if i.relocation is None:
-            return super().form_addis(state, i)
-        if i.ra != 2 or state.registers["r2"] != Address("toc", 0):
-            raise Unsupported(f"a TOC offset added to what is not the TOC pointer: {i}")
-        state.registers[f"r{i.rt}"] = Address("toc+high", i.relocation[2])
-        return None
-
-    def form_ld(self, state, i):
-        state.registers[f"r{i.rt}"] = self.load(state, self.address(state, i, i.ds), 8, i)
-
-    def form_std(self, state, i):
-        self.store(state, self.address(state, i, i.ds), state.registers[f"r{i.rt}"], 8, i)
-
-    def form_lfs(self, state, i):
-        single = self.float_load(state, self.address(state, i), 4, i)
-        state.registers[f"f{i.rt}"] = single_to_double(state.d, single, i)
-
-    def rotated(self, state, i):
-        """An MD-form's source rotated by its 6-bit shift, and its 6-bit mask bound."""
-        return state.d.rotl(self.data(state, i.rt, i), i.sh6), i.sh6, i.mb6
-
-    def form_rldicl(self, state, i):
-        rotated, _, begin = self.rotated(state, i)
-        state.registers[f"r{i.ra}"] = rotated & self.bv(state, mask(begin, 63, 64))
-
-    def form_rldicr(self, state, i):
-        rotated, _, end = self.rotated(state, i)
-        state.registers[f"r{i.ra}"] = rotated & self.bv(state, mask(0, end, 64))
-
-    def form_rldic(self, state, i):
-        rotated, shift, begin = self.rotated(state, i)
-        state.registers[f"r{i.ra}"] = rotated & self.bv(state, mask(begin, 63 - shift, 64))
-
-    def form_rldimi(self, state, i):
-        rotated, shift, begin = self.rotated(state, i)
-        m = mask(begin, 63 - shift, 64)
-        state.registers[f"r{i.ra}"] = (rotated & self.bv(state, m)) | \
-            (self.data(state, i.ra, i) & self.bv(state, ~m & (1 << 64) - 1))
-
-    def form_sradi(self, state, i):  # the carry it sets no modelled form reads
-        state.registers[f"r{i.ra}"] = state.d.ashr(self.data(state, i.rt, i), self.bv(state, i.sh6))
-
-    # VSX: registers 0-31 overlay the floating-point registers
-    def float_register(self, n, i):
-        if n >= 32:
-            raise Unsupported(f"a vector register as a scalar operand: {i}")
-        return f"f{n}"
-
-    def form_mfvsrd(self, state, i):
-        state.registers[f"r{i.ra}"] = state.registers[self.float_register(i.xt, i)]
-
-    def form_mtvsrd(self, state, i):
-        state.registers[self.float_register(i.xt, i)] = self.data(state, i.ra, i)
-
-    def xx3(self, i):
-        return i.xt, i.xa, i.xb
-
-    def form_xxlxor(self, state, i):
-        d = state.d
-        t, a, b = self.xx3(i)
-        if a == b:
-            value = d.bv(0, 128)
-        elif min(t, a, b) >= 32:
-            value = state.registers[f"v{a - 32}"] ^ state.registers[f"v{b - 32}"]
-        else:
-            raise Unsupported(f"an xxlxor that reads doubleword 1 of a floating-point register: {i}")
-        if t >= 32:
-            state.registers[f"v{t - 32}"] = value
-        else:
-            state.registers[f"f{t}"] = d.extract(127, 64, value)
-
-    def form_xssubdp(self, state, i):
-        t, a, b = (self.float_register(n, i) for n in self.xx3(i))
-        self.operation(state, i, "subtraction", t, a, b)
-
-    def form_xsdivdp(self, state, i):
-        t, a, b = (self.float_register(n, i) for n in self.xx3(i))
-        self.operation(state, i, "division", t, a, b)
 
 
 class PowerPC64ElfV1(PowerPC64):
@@ -256,13 +168,12 @@ class PowerPC64ElfV1(PowerPC64):
 
     def __init__(self, obj):
         super().__init__(obj)
-        if obj.descriptor is None:
-            raise Unsupported("an ELFv1 function without a descriptor")
         if obj.linked:
-            self.toc = obj.descriptor[1]
-
-    def toc_at_entry(self, free):
-        return Address("toc", 0)
+            # a linked function's descriptor holds its TOC pointer; a symbol of
+            # the code itself (no descriptor: a program's local label) has none
+            self.toc = Address("constant", obj.descriptor[1]) if obj.descriptor is not None else None
+        elif obj.descriptor is None:
+            raise Unsupported("an ELFv1 function without a descriptor")
 
 
 class PowerPC64ElfV2(PowerPC64):
@@ -277,14 +188,46 @@ class PowerPC64ElfV2(PowerPC64):
 
     @classmethod
     def accepts(cls, obj):
-        return obj.machine == "EM_PPC64" and obj.elf_class == 64 and not obj.big_endian and obj.flags & 3 == 2
+        return obj.machine == "EM_PPC64" and obj.elf_class == 64 and obj.big_endian == cls.big_endian and \
+            obj.flags & 3 == 2
 
     def __init__(self, obj):
         super().__init__(obj)
-        if obj.other >> 5:
-            # 1: r2 not kept; more: a global entry that sets up the TOC before the local one
-            raise Unsupported(f"st_other {obj.other:#x}: a function whose entry treats r2 as other than "
-                              "the caller's TOC pointer, kept")
+        local = obj.other >> 5 & 7
+        if local == 0:  # one entry, r2 no concern of the function, kept
+            self.toc = None
+        elif local == 1:  # one entry, r12 its address, r2 not kept: the caller restores it
+            self.toc, self.keeps_toc, self.entry_r12 = None, False, True
+        elif local == 7:
+            raise Unsupported(f"st_other {obj.other:#x}: a reserved local entry point")
+        else:
+            self.entry = 1 << local
+            self.toc = self.toc_of_global_entry()
+            self.prologue = tuple(range(0, self.entry, 4))
 
-    def toc_at_entry(self, free):
-        return free("r2", 64)
+    def toc_of_global_entry(self):
+        """The TOC pointer that the global entry computes from r12 (the
+        entry's address): its instructions must do nothing else."""
+        state = State(ConcreteDomain("nearest"))
+        state.registers = {f"r{n}": Address(f"r{n} at entry", 0) for n in range(32)}
+        state.registers["r12"] = Address("constant", self.code_place)
+        state.initial = lambda a, i: (_ for _ in ()).throw(Unsupported(f"a load in the global entry: {i}"))
+        while state.pc < self.entry:
+            i = self.instructions.get(state.pc)
+            if i is None or i.form not in ("addis", "addi") or i.rt != 2 or \
+                    self.step(state, i) is not None or state.events:
+                raise Unsupported(f"a global entry that does more than compute the TOC pointer from r12: {i}")
+        if state.pc != self.entry:
+            raise Unsupported("a global entry whose last instruction runs past the local entry")
+        toc = state.registers["r2"]
+        changed = [r for r, v in state.registers.items() if r not in ("r2",) and v != Address(f"{r} at entry", 0)
+                   and r != "r12"]
+        if not isinstance(toc, Address) or toc.base not in ("toc", "constant") or changed:
+            raise Unsupported(f"a global entry that computes no TOC pointer from r12 ({toc})")
+        return toc
+
+
+class PowerPC64ElfV2BigEndian(PowerPC64ElfV2):
+    name = "64-bit PowerPC, ELFv2, big-endian"
+    big_endian = True
+

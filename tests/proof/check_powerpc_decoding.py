@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception
 """Checks the PowerPC decoder of the prover against binutils' objdump: where the
 semantics decode instruction words themselves (isa.OBJDUMP: objdump's
-options for the ISA, isa.operands and isa.objdump_form: the form and
+options for the ISA, one set per processor, the first that reads a word as
+an instruction reading it; isa.operands and isa.objdump_form: the form and
 operands of a word as the semantics take it, and as objdump's text gives
 it), every instruction of each function must be, as objdump shows the same
 bytes, the form with the operands that the semantics take it for. Functions
@@ -36,12 +37,17 @@ def main():
     for name in names:
         obj = function_object(args.object, name)
         isa = isa_for(obj)
+        shown = {}
         with tempfile.NamedTemporaryFile(suffix=".bin") as raw:
             raw.write(obj.code)
             raw.flush()
-            text = subprocess.run([args.objdump, "-D", "-b", "binary", "-EB" if isa.big_endian else "-EL",
-                                   *isa.OBJDUMP, raw.name], capture_output=True, text=True, check=True).stdout
-        shown = {int(m.group(1), 16): (m.group(3), m.group(4)) for m in map(LINE.match, text.splitlines()) if m}
+            # objdump's reading for the first processor it takes the word for an instruction of
+            for options in isa.OBJDUMP:
+                text = subprocess.run([args.objdump, "-D", "-b", "binary", "-EB" if isa.big_endian else "-EL",
+                                       *options, raw.name], capture_output=True, text=True, check=True).stdout
+                for m in map(LINE.match, text.splitlines()):
+                    if m and (int(m.group(1), 16) not in shown or shown[int(m.group(1), 16)][0] == ".long"):
+                        shown[int(m.group(1), 16)] = (m.group(3), m.group(4))
         for address, i in sorted(isa.instructions.items()):
             checked += 1
             if address not in shown:

@@ -26,6 +26,7 @@ module says, for the model's ISA:
   STATIC: whether the program is linked static (True by default; where the
       emulator cannot run a static program, False, and its -L finds the C library);
   FLAGS: extra compiler flags for the program (none by default);
+  ENVIRONMENT: variables for the emulator's run (the processor QEMU emulates: QEMU_CPU);
   prologue(name[, case]): the assembly lines that open a snippet function;
   jump(label[, case]): the lines that leave a snippet for the harness's label (each
       given the case where it takes one: 32-bit Arm's snippets are A32 or Thumb);
@@ -80,11 +81,12 @@ BASES = {"iptr": 512, "sp": 1536}
 
 # A case: the form it tests, its assembly lines ({taken} names the label a
 # branch takes), the slots it sets (values, Address for a pointer into the
-# buffer, or Label for the address of one of the snippet's exits), and the
+# buffer, or Label for the address of one of the snippet's exits, or of
+# another label snippet_N_<name> that the module's prologue defines), and the
 # lines that set up what a register cannot give (a return address in
 # memory), run before the form's.
 Case = collections.namedtuple("Case", "form lines inputs setup", defaults=((),))
-Label = collections.namedtuple("Label", "exit")  # "exit" or "taken"
+Label = collections.namedtuple("Label", "exit")  # "exit", "taken", or the name of the prologue's label
 
 MASK64 = (1 << 64) - 1
 
@@ -156,7 +158,7 @@ def generate(module, cases, work):
         snippets += [f"    .size {name}, .-{name}"]
     with open(os.path.join(work, "conformance_snippets.S"), "w") as f:
         f.write("\n".join(snippets) + "\n")
-    values, pointers, labels = [], [], []
+    values, pointers, labels, named = [], [], [], set()
     for n, case in enumerate(cases):
         for slot in slots:
             v = case.inputs[slot]
@@ -164,7 +166,9 @@ def generate(module, cases, work):
                 values.append(len(labels))
                 pointers.append(2)
                 bit = getattr(module, "code_address_bit", lambda case: 0)(case)
-                labels.append(f"(const char *)snippet_{n}_{v.exit} + {bit}" if bit else f"snippet_{n}_{v.exit}")
+                label = f"snippet_{n}_{v.exit}"
+                named.add(label)
+                labels.append(f"(const char *){label} + {bit}" if bit else label)
             elif isinstance(v, Address):
                 values.append(BASES[v.base] + v.offset)
                 pointers.append(1)
@@ -174,6 +178,7 @@ def generate(module, cases, work):
     c = ["#include <stdint.h>",
          f"const unsigned long conformance_case_count = {len(cases)}, conformance_slot_count = {len(slots)};"]
     c += [f"extern char snippet_{n}[], snippet_{n}_exit[], snippet_{n}_taken[];" for n in range(len(cases))]
+    c += [f"extern char {label}[];" for label in sorted(named) if not label.endswith(("_exit", "_taken"))]
     c.append("const void *const conformance_snippets[] = {" +
              ", ".join(f"snippet_{n}" for n in range(len(cases))) + "};")
     c.append("const uint64_t conformance_inputs[] = {" + ", ".join(f"UINT64_C({v:#x})" for v in values) + "};")
@@ -205,6 +210,8 @@ def run_model(module, isa, case, n, table, memory_base):
     def real(address):
         if address.base == "code":  # in the snippet's own code (a return address an x86 call pushes)
             return start + address.offset
+        if address.base == "constant":  # a place of the linked program itself: its address
+            return address.offset
         return memory_base + BASES[address.base] + address.offset
 
     def initial_byte(address, instruction=None):
@@ -309,7 +316,8 @@ def compare(module, forms, cases, probes, failures, args, work):
     built = subprocess.run(build, capture_output=True, text=True)
     if built.returncode != 0:
         sys.exit(f"the conformance program does not build:\n{' '.join(build)}\n{built.stderr[-4000:]}")
-    ran = subprocess.run(args.emulator + [program], capture_output=True, text=True)
+    ran = subprocess.run(args.emulator + [program], capture_output=True, text=True,
+                         env={**os.environ, **getattr(module, "ENVIRONMENT", {})})
     lines = [line.split() for line in ran.stdout.splitlines() if line.startswith("case ")]
     if ran.returncode != 0 or "cases: done" not in ran.stdout or len(lines) != len(cases):
         sys.exit(f"the conformance program failed (status {ran.returncode}, {len(lines)} of {len(cases)} "
