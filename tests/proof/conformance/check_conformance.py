@@ -53,6 +53,7 @@ Exits 1 on a difference, a form without cases, or a case the model refuses."""
 import argparse
 import collections
 import importlib
+import inspect
 import os
 import random
 import shlex
@@ -138,7 +139,7 @@ def fill(n):
 
 def with_case(function, argument, case):
     """A module's prologue or jump, given the case where it takes one."""
-    return function(argument, case) if function.__code__.co_argcount > 1 else function(argument)
+    return function(argument, case) if len(inspect.signature(function).parameters) > 1 else function(argument)
 
 
 def generate(module, cases, work):
