@@ -10,7 +10,7 @@ if any row fails to build or to be proved.
   prove_processors.py [--jobs N] [--work DIR] [--proved DIR] [TABLE...]
 
 A table has one build per line, `label | toolchain file | C++ compiler |
-flags`: the toolchain file in cmake/toolchains ("host" for none), the C++
+flags`: the toolchain file in cmake/toolchains (empty or "host" for none), the C++
 compiler another version of the toolchain's (empty: the toolchain's own;
 its C compiler is named alike), and the C and C++ flags; `#` starts a
 comment."""
@@ -57,7 +57,7 @@ def prove_row(row, work, proved, cvc5):
     configure = ["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DCOMPAT_MODF_BUILD_TESTS=OFF",
                  "-DCOMPAT_MODF_BUILD_EXAMPLES=OFF", "-DCOMPAT_MODF_INSTALL=OFF",
                  f"-DCMAKE_C_FLAGS={flags}", f"-DCMAKE_CXX_FLAGS={flags}"]
-    if toolchain != "host":
+    if toolchain not in ("", "host"):
         configure.append(f"-DCMAKE_TOOLCHAIN_FILE={os.path.join(SOURCE, 'cmake', 'toolchains', toolchain)}")
     if cxx:
         configure += [f"-DCMAKE_CXX_COMPILER={cxx}", f"-DCMAKE_C_COMPILER={c_compiler(cxx)}"]
