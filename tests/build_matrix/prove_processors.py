@@ -7,13 +7,16 @@ proved before by the same prover in the record. Prints the proof table of
 docs/proof.md (build, paths, instructions, forms read, seconds) and exits 1
 if any row fails to build or to be proved.
 
-  prove_processors.py [--jobs N] [--work DIR] [--proved DIR] [TABLE...]
+  prove_processors.py [--covering] [--jobs N] [--work DIR] [--proved DIR] [TABLE...]
 
 A table has one build per line, `label | toolchain file | C++ compiler |
 flags`: the toolchain file in cmake/toolchains (empty or "host" for none), the C++
 compiler another version of the toolchain's (empty: the toolchain's own;
 its C compiler is named alike), and the C and C++ flags; `#` starts a
-comment."""
+comment. A label is `processor, compiler`. With --covering, the rows that
+cover every processor and every compiler of a table rather than every pair:
+each processor with GCC 12 and with the newest Clang, and each compiler with
+the table's first processor (CI runs these; the full tables, the docs' table)."""
 
 import argparse
 import concurrent.futures
@@ -43,6 +46,18 @@ def rows(paths):
                     sys.exit(f"{path}:{number}: a row is `label | toolchain file | C++ compiler | flags`")
                 found.append(fields)
     return found
+
+
+def covering(found):
+    """Of one table's rows, each processor's with GCC 12 and the newest Clang,
+    and each compiler's with the first processor."""
+    def parts(row):
+        processor, _, compiler = row[0].rpartition(", ")
+        return processor, compiler
+    clangs = sorted({c for _, c in map(parts, found) if c.startswith("Clang ")}, key=lambda c: int(c.split()[1]))
+    wanted = {"GCC 12"} | set(clangs[-1:])
+    first = parts(found[0])[0] if found else None
+    return [row for row in found if parts(row)[1] in wanted or parts(row)[0] == first]
 
 
 def c_compiler(cxx):
@@ -85,6 +100,8 @@ def prove_row(row, work, proved, cvc5):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("tables", nargs="*")
+    parser.add_argument("--covering", action="store_true",
+                        help="every processor and every compiler, not every pair of them")
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--work", default=os.path.join(SOURCE, "build", "processors"))
     parser.add_argument("--proved", help="the proof record (default: WORK/proved)")
@@ -93,7 +110,7 @@ def main():
     tables = args.tables or sorted(glob.glob(os.path.join(HERE, "processors", "*.txt")))
     if not tables:
         sys.exit("no tables of processors")
-    builds = rows(tables)
+    builds = [row for table in tables for row in (covering(rows([table])) if args.covering else rows([table]))]
     os.makedirs(args.work, exist_ok=True)
     proved = args.proved or os.path.join(args.work, "proved")
     os.makedirs(proved, exist_ok=True)
