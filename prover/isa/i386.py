@@ -38,7 +38,11 @@ proof holds the caller to setting them alike (fesetround does), and neither
 the exact subtraction nor the x87 division depends on it. SSE's NaN rule is
 x86-64's; the x87's is nan_rules.LargerSignificand. Where the code subtracts
 or divides with SSE, the contract's division is SSE's; otherwise the x87's.
-(For the contract's +0 / value they give the same NaN.)"""
+(For the contract's +0 / value they give the same NaN.) Where the code has
+no SSE subtraction, its fractional part is the exact difference built with
+integer operations, as the library builds it wherever its compiler says the
+arithmetic is the x87's: such a compiler may still divide with SSE2 (Clang
+19 for the Pentium 4 defines no __SSE2_MATH__, yet emits divsd)."""
 
 import capstone
 
@@ -109,10 +113,10 @@ class I386(X86):
         for i in self.instructions.values():
             if i.bytes[:1] == b"\x62" and i.mnemonic != "bound":  # EVEX: capstone 4 misreads some in 32-bit code
                 i.form = None
-        sse = any(i.form in SSE_ARITHMETIC for i in self.instructions.values())
-        self.nan_rule = self.sse_nan_rule if sse else self.x87_nan_rule
-        # with x87 arithmetic the library builds the fraction with integer operations
-        self.fraction_by_integer_operations = not sse
+        forms = {i.form for i in self.instructions.values()}
+        self.nan_rule = self.sse_nan_rule if forms & set(SSE_ARITHMETIC) else self.x87_nan_rule
+        # the fraction by SSE's subtraction, or else with integer operations
+        self.fraction_by_integer_operations = "subsd" not in forms
 
     def is_padding(self, i):
         """nop, and lea 0(%reg),%reg of the assembler's long no-ops."""
