@@ -7,7 +7,7 @@ proved before by the same prover in the record. Prints the proof table of
 docs/proof.md (build, paths, instructions, forms read, seconds) and exits 1
 if any row fails to build or to be proved.
 
-  prove_processors.py [--covering] [--jobs N] [--work DIR] [--proved DIR] [TABLE...]
+  prove_processors.py [--covering] [--jobs N] [--one-core-each] [--cvc5 CVC5] [--work DIR] [--proved DIR] [TABLE...]
 
 A table has one build per line, `label | toolchain file | C++ compiler |
 flags`: the toolchain file in cmake/toolchains (empty or "host" for none), the C++
@@ -22,6 +22,7 @@ import argparse
 import concurrent.futures
 import glob
 import os
+import queue
 import re
 import shutil
 import subprocess
@@ -65,7 +66,7 @@ def c_compiler(cxx):
     return cxx.replace("clang++", "clang") if "clang++" in cxx else cxx.replace("g++", "gcc")
 
 
-def prove_row(row, work, proved, cvc5):
+def prove_row(row, work, proved, cvc5, cpus=None):
     label, toolchain, cxx, flags = row
     build = os.path.join(work, re.sub(r"[^A-Za-z0-9.+-]+", "_", label))
     shutil.rmtree(build, ignore_errors=True)
@@ -85,7 +86,13 @@ def prove_row(row, work, proved, cvc5):
     command = [sys.executable, PROVE, os.path.join(build, "libcompat_modf.a"), "--proved-dir", proved]
     if cvc5:
         command += ["--cvc5", cvc5]
-    done = subprocess.run(command, capture_output=True, text=True)
+    cpu = cpus.get() if cpus else None
+    try:  # with --one-core-each, the proof alone on a core of its own
+        done = subprocess.run(command, capture_output=True, text=True,
+                              preexec_fn=(lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None)
+    finally:
+        if cpu is not None:
+            cpus.put(cpu)
     seconds = time.monotonic() - started
     summary = re.search(r"(\d+) instructions, (\d+) feasible paths; the contract for a processor (with|without) binary64",
                         done.stdout)
@@ -106,6 +113,8 @@ def main():
     parser.add_argument("--work", default=os.path.join(SOURCE, "build", "processors"))
     parser.add_argument("--proved", help="the proof record (default: WORK/proved)")
     parser.add_argument("--cvc5", default=shutil.which("cvc5"), help="re-check every query with this cvc5")
+    parser.add_argument("--one-core-each", action="store_true",
+                        help="run each proof on a core of its own, at most one per core, so its seconds are one core's")
     args = parser.parse_args()
     tables = args.tables or sorted(glob.glob(os.path.join(HERE, "processors", "*.txt")))
     if not tables:
@@ -114,8 +123,13 @@ def main():
     os.makedirs(args.work, exist_ok=True)
     proved = args.proved or os.path.join(args.work, "proved")
     os.makedirs(proved, exist_ok=True)
+    cpus = None
+    if args.one_core_each:
+        cpus = queue.Queue()
+        for cpu in sorted(os.sched_getaffinity(0))[:args.jobs]:
+            cpus.put(cpu)
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda row: prove_row(row, args.work, proved, args.cvc5), builds))
+        results = list(pool.map(lambda row: prove_row(row, args.work, proved, args.cvc5, cpus), builds))
     print("| build | paths | instructions | binary64 arithmetic | seconds |")
     print("|---|---|---|---|---|")
     failures = 0
