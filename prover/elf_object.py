@@ -203,9 +203,20 @@ def function_objects(path, wanted):
         linked_constants = {c["sh_addr"]: c.data() for c in elf.iter_sections() if read_only_data(c)} \
             if linked else {}
         linked_relocations = dynamic_relocations(elf) if linked else {}
+        contents = {}
+
+        def data_of(number):
+            """A section's bytes, read once for every function of the member
+            (pyelftools reads them anew on each call: a linked program's text
+            per function would hold gigabytes)."""
+            if number not in contents:
+                contents[number] = elf.get_section(number).data()
+            return contents[number]
+
         for section in elf.iter_sections():
             if not isinstance(section, SymbolTableSection):
                 continue
+            symbol_bytes = section.data()
             for number, s in enumerate(section.iter_symbols()):
                 if s["st_info"]["type"] != "STT_FUNC" or s["st_shndx"] == "SHN_UNDEF" or not wanted(s.name):
                     continue
@@ -217,7 +228,7 @@ def function_objects(path, wanted):
                     index, value, descriptor = code_of_descriptor(elf, s)
                     text = elf.get_section(index)
                 # st_other as its byte: pyelftools splits it by ABI
-                other = section.data()[number * section["sh_entsize"] + (5 if elf.elfclass == 64 else 13)]
+                other = symbol_bytes[number * section["sh_entsize"] + (5 if elf.elfclass == 64 else 13)]
                 size = s["st_size"]
                 start = value & ~1 if elf["e_machine"] == "EM_ARM" else value
                 address = start
@@ -225,7 +236,7 @@ def function_objects(path, wanted):
                     start -= text["sh_addr"]
                 constants = dict(linked_constants)
                 if linked:
-                    constants[text["sh_addr"]] = text.data()
+                    constants[text["sh_addr"]] = data_of(index)
                 relocations, callees = [], {}
                 data_relocations, pointed_sections = dict(linked_relocations), set()
                 for r, symbols in relocations_of(elf, index):
@@ -244,10 +255,10 @@ def function_objects(path, wanted):
                         pointed = elf.get_section(target["st_shndx"])
                         if read_only_data(pointed) and not any(relocations_of(elf, target["st_shndx"])):
                             place = target["st_shndx"] * PLACE + target["st_value"] + addend
-                            constants[target["st_shndx"] * PLACE] = pointed.data()
+                            constants[target["st_shndx"] * PLACE] = data_of(target["st_shndx"])
                         elif target["st_info"]["type"] == "STT_FUNC" and target["st_shndx"] != index:
                             # to its section's end where its symbol has no size (GCC's thunks)
-                            code = elf.get_section(target["st_shndx"]).data()[target["st_value"]:]
+                            code = data_of(target["st_shndx"])[target["st_value"]:]
                             callees[target.name] = code[:target["st_size"] or len(code)]
                         pointed_sections.add(target["st_shndx"])
                     inside = symbol = None
@@ -266,12 +277,12 @@ def function_objects(path, wanted):
                         data_relocations[word.offset] = word
                 for word in data_relocations.values():
                     if word.place is not None and not linked:
-                        constants[word.place // PLACE * PLACE] = elf.get_section(word.place // PLACE).data()
+                        constants[word.place // PLACE * PLACE] = data_of(word.place // PLACE)
                 attributes = {name: elf.get_section_by_name(name).data()
                               for name in ATTRIBUTE_SECTIONS if elf.get_section_by_name(name)}
                 yield s.name, FunctionObject(
                     machine=elf["e_machine"], elf_class=elf.elfclass, big_endian=not elf.little_endian,
-                    flags=elf["e_flags"], code=text.data()[start:start + size], entry=value,
+                    flags=elf["e_flags"], code=data_of(index)[start:start + size], entry=value,
                     mapping=[(at - address, kind) for at, kind in mappings.get(index, [])
                              if address <= at < address + size],
                     attributes=attributes, member=member, other=other, descriptor=descriptor,
