@@ -34,7 +34,8 @@ def table_of(output):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--processes", type=int, default=5)
-    parser.add_argument("--cpu", type=int, default=0, help="the CPU to pin every process to")
+    parser.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)),
+                        help="the CPU to pin every process to (default: the last this process may use)")
     parser.add_argument("--repetitions", type=int, default=21)
     parser.add_argument("benchmark")
     args = parser.parse_args()
